@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds mukha and runs every test (installing what they need).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+mukha_install_deps
+cmake --preset default >/dev/null
+cmake --build --preset default
+ctest --preset default

@@ -1,0 +1,151 @@
+#include "platform/platform.h"
+
+#include <cstdlib>
+
+#include "platform/host.h"
+#include "platform/random.h"
+
+namespace mukha {
+
+std::array<std::uint8_t, ScreenWidth * ScreenHeight> Screen{};
+
+namespace {
+
+Host* host = nullptr;
+
+// The keyboard buffer: a ring of keystrokes in arrival order, plus the scan code that a
+// ReadKey of an extended key leaves for the next call.
+constexpr int KeyQueueSize = 32;
+std::array<Keystroke, KeyQueueSize> keyQueue{};
+int keyHead = 0;
+int keyCount = 0;
+bool scanPending = false;
+std::uint8_t pendingScan = 0;
+
+std::uint16_t speakerHz = 0;
+std::FILE* soundTrace = nullptr;
+
+bool fixedSeed = false;
+std::uint64_t seedBase = 0;
+std::uint64_t seedCount = 0;
+
+Pcg32 generator;
+
+void SetSpeaker(std::uint16_t hz) {
+  if (hz == speakerHz) return;
+  speakerHz = hz;
+  CurrentHost().SetTone(hz);
+  if (soundTrace) {
+    std::fprintf(soundTrace, "%.3f %u\n", CurrentHost().Time(), static_cast<unsigned>(hz));
+    std::fflush(soundTrace);
+  }
+}
+
+}  // namespace
+
+void SetHost(Host* h) { host = h; }
+
+Host& CurrentHost() {
+  if (!host) {
+    std::fputs("mukha: no host is set up\n", stderr);
+    std::abort();
+  }
+  return *host;
+}
+
+void PushKeystroke(Keystroke key) {
+  if (keyCount == KeyQueueSize) return;
+  keyQueue[(keyHead + keyCount) % KeyQueueSize] = key;
+  ++keyCount;
+}
+
+void ResetPlatformState() {
+  keyHead = keyCount = 0;
+  scanPending = false;
+  pendingScan = 0;
+  speakerHz = 0;
+  soundTrace = nullptr;
+  fixedSeed = false;
+  seedCount = 0;
+  generator = Pcg32{};
+}
+
+void SetFixedSeed(std::uint64_t base) {
+  fixedSeed = true;
+  seedBase = base;
+  seedCount = 0;
+}
+
+void SetSoundTrace(std::FILE* out) { soundTrace = out; }
+
+void SetVideoMode(std::uint8_t mode) {
+  if (mode == GraphicsMode) {
+    Screen.fill(0);
+    CurrentHost().SetDisplay(DisplayKind::Graphics);
+  } else {
+    CurrentHost().SetDisplay(DisplayKind::Text);
+  }
+}
+
+void ClearScreen() { Screen.fill(0); }
+
+void WaitTicks(std::int32_t n) {
+  Host& h = CurrentHost();
+  h.Pump();
+  const int s = static_cast<int>(h.Ticks() & 0xFF);
+  // The plain difference of two low bytes can never reach some counts above 128 from some
+  // starting values; a wait of 256 ticks or more ends after 256 ticks instead of never.
+  const std::uint64_t giveUp = h.Ticks() + 256;
+  for (;;) {
+    const std::uint64_t now = h.Ticks();
+    const int t = static_cast<int>(now & 0xFF);
+    if (std::abs(t - s) >= n || now >= giveUp) return;
+    h.SleepUntil(now + 1);
+    h.Pump();
+  }
+}
+
+std::uint16_t Random(std::uint16_t n) { return static_cast<std::uint16_t>(generator.Below(n)); }
+
+void Randomize() {
+  std::uint64_t seed = fixedSeed ? SplitMix64(seedBase + seedCount++) : CurrentHost().ClockSeed();
+  generator.Seed(seed);
+}
+
+bool KeyPressed() {
+  if (scanPending || keyCount > 0) return true;
+  Host& h = CurrentHost();
+  h.Pump();
+  if (keyCount > 0) return true;
+  h.Idle();
+  return false;
+}
+
+std::uint8_t ReadKey() {
+  if (scanPending) {
+    scanPending = false;
+    return pendingScan;
+  }
+  Host& h = CurrentHost();
+  h.Pump();
+  while (keyCount == 0) {
+    h.WaitForKey();
+    h.Pump();
+  }
+  const Keystroke key = keyQueue[keyHead];
+  keyHead = (keyHead + 1) % KeyQueueSize;
+  --keyCount;
+  if (key.charCode != 0) return key.charCode;
+  scanPending = true;
+  pendingScan = key.scanCode;
+  return 0;
+}
+
+void Sound(std::uint16_t hz) {
+  if (hz <= 18) return;
+  SetSpeaker(hz);
+}
+
+void NoSound() { SetSpeaker(0); }
+
+}  // namespace mukha

@@ -1,0 +1,64 @@
+// The operations the game logic runs on: the Screen, the display mode, the tick delay,
+// random numbers, the keyboard and the speaker. They are written once here, against the
+// small Host interface (host.h) that a backend implements, so every host obeys the same
+// rules.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace mukha {
+
+constexpr int ScreenWidth = 320;
+constexpr int ScreenHeight = 200;
+
+// The 320x200 frame buffer, one palette index per pixel, row by row (offset y * 320 + x).
+// What it holds is what is on view in graphics mode.
+extern std::array<std::uint8_t, ScreenWidth * ScreenHeight> Screen;
+
+// Writes one pixel; a position outside 0..319 x 0..199 is dropped.
+inline void PutPixel(int x, int y, std::uint8_t colour) {
+  if (static_cast<unsigned>(x) < ScreenWidth && static_cast<unsigned>(y) < ScreenHeight) {
+    Screen[y * ScreenWidth + x] = colour;
+  }
+}
+
+// Reads one pixel; a position outside the Screen reads as 0.
+inline std::uint8_t GetPixel(int x, int y) {
+  if (static_cast<unsigned>(x) < ScreenWidth && static_cast<unsigned>(y) < ScreenHeight) {
+    return Screen[y * ScreenWidth + x];
+  }
+  return 0;
+}
+
+constexpr std::uint8_t GraphicsMode = 19;  // 320x200 in 256 colours
+constexpr std::uint8_t TextMode = 3;       // the 80x25 text console
+
+// 19: the graphics display is on view and every pixel is 0. 3: the text console is on view.
+void SetVideoMode(std::uint8_t mode);
+
+// Sets all 64,000 pixels to 0.
+void ClearScreen();
+
+// Waits on the low byte of the tick counter: returns once |t - s| >= n, where s is the low
+// byte at the call and t the low byte now (plain difference, not modulo 256).
+void WaitTicks(std::int32_t n);
+
+// Uniform in 0..n-1 (0 for n = 0).
+std::uint16_t Random(std::uint16_t n);
+
+// Seeds the generator from the clock, or from the next fixed seed when one was set.
+void Randomize();
+
+// True when ReadKey would return without waiting. Never waits, removes nothing.
+bool KeyPressed();
+
+// The next key code: a pending scan code, else the next keystroke's character code, else 0
+// with the keystroke's scan code left pending for the next call.
+std::uint8_t ReadKey();
+
+// From 19 Hz up the speaker plays a square wave of that frequency; 18 Hz or less changes nothing.
+void Sound(std::uint16_t hz);
+void NoSound();
+
+}  // namespace mukha

@@ -1,0 +1,46 @@
+// The testing aids that happen at set ticks, whichever host runs: scripted keys,
+// screenshots and the end of the run. A host calls Reach as its tick count moves on.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace mukha {
+
+class Timeline {
+ public:
+  void AddKey(std::uint64_t tick, Keystroke key);
+  void AddScreenshot(std::uint64_t tick, std::string file);
+  void SetUntil(std::uint64_t tick);
+
+  // Fires, in order, every event due at or before `tick`: for each tick its screenshots,
+  // then its keys in script order, then the end of the run (thrown as ProgramExit).
+  void Reach(std::uint64_t tick);
+
+  // The tick of the next scripted key not yet queued.
+  std::optional<std::uint64_t> NextKeyTick() const;
+  // The tick of the last event of any kind; nothing when there are none.
+  std::optional<std::uint64_t> LastTick() const;
+  bool HasUntil() const { return until_.has_value(); }
+
+ private:
+  enum class Kind { Screenshot, Key };
+  struct Event {
+    std::uint64_t tick;
+    Kind kind;
+    Keystroke key;
+    std::string file;
+  };
+  void Sort();
+
+  std::vector<Event> events_;
+  std::size_t next_ = 0;
+  bool sorted_ = true;
+  std::optional<std::uint64_t> until_;
+};
+
+}  // namespace mukha

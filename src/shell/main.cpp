@@ -1,0 +1,83 @@
+// mukha: the command line, the choice of host, and the program around them.
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "game/practice.h"
+#include "platform/headless/headless_host.h"
+#include "platform/host.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/timeline.h"
+#include "shell/options.h"
+#include "shell/script.h"
+#include "shell/shell.h"
+
+namespace {
+
+using namespace mukha;
+
+std::uint64_t ClockSeedNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 100 + static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "mukha: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
+
+  // Everything the command line names is checked before anything is drawn.
+  Timeline timeline;
+  if (!options.scriptPath.empty()) {
+    if (auto error = LoadScript(options.scriptPath, timeline)) return Fail(*error);
+  }
+  for (const auto& [tick, file] : options.screenshots) timeline.AddScreenshot(tick, file);
+  if (options.until) timeline.SetUntil(*options.until);
+  std::FILE* trace = nullptr;
+  if (!options.soundTracePath.empty()) {
+    trace = std::fopen(options.soundTracePath.c_str(), "w");
+    if (!trace) return Fail("cannot write the sound trace " + options.soundTracePath);
+    SetSoundTrace(trace);
+  }
+  if (options.seed) SetFixedSeed(*options.seed);
+  PracticeStartKills = static_cast<std::uint8_t>(options.startKills);
+
+  std::unique_ptr<Host> host;
+  if (options.headless) {
+    host = std::make_unique<HeadlessHost>(timeline, ClockSeedNow());
+  } else {
+    std::string error;
+    host = MakeSdlHost(options, timeline, &error);
+    if (!host) {
+      std::fprintf(stderr, "mukha: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  SetHost(host.get());
+
+  int code = 0;
+  try {
+    RunStartupAndMainLoop();
+    code = ExitToConsole(stdout);
+  } catch (const ProgramExit& exit) {
+    if (!exit.message.empty()) std::fprintf(stderr, "mukha: %s\n", exit.message.c_str());
+    if (exit.banner) {
+      code = ExitToConsole(stdout);
+    } else {
+      host->SetDisplay(DisplayKind::Text);
+      code = exit.code;
+    }
+  }
+  host->SetTone(0);
+  SetHost(nullptr);
+  if (trace) std::fclose(trace);
+  return code;
+}

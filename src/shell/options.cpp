@@ -1,0 +1,123 @@
+#include "shell/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "shell/script.h"
+
+namespace mukha {
+
+namespace {
+
+constexpr const char* HotKeys =
+    "\nHot keys in the window:\n"
+    "  Alt+Enter, F11   toggle fullscreen\n"
+    "  F12              save a screenshot (PNG) in the current directory\n"
+    "  Pause            pause and resume\n"
+    "  F10              mute and unmute the sound\n";
+
+// "TICK:FILE", split at the first colon.
+std::optional<std::string> ParseScreenshot(const std::string& text,
+                                           std::pair<std::uint64_t, std::string>* out) {
+  const auto colon = text.find(':');
+  std::uint64_t tick = 0;
+  if (colon == std::string::npos || colon + 1 == text.size() ||
+      !ParseTickNumber(std::string_view(text).substr(0, colon), &tick)) {
+    return "--screenshot: expected TICK:FILE, got '" + text + "'";
+  }
+  *out = {tick, text.substr(colon + 1)};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
+  CLI::App app{"mukha: a fly, five monsters and a frog, in 320x200 and 256 colours."};
+  app.set_version_flag("--version", "mukha " MUKHA_VERSION);
+  app.footer(HotKeys);
+
+  std::string untilText;
+  std::string aspectText = "4:3";
+  std::vector<std::string> screenshotTexts;
+  std::uint64_t seed = 0;
+
+  app.add_flag("--headless", options->headless,
+               "Run without a window or sound, in virtual time (for tests and recordings)");
+  app.add_option("--script", options->scriptPath,
+                 "Feed keys from FILE: one 'TICK KEY' per line, '#' starts a comment")
+      ->type_name("FILE");
+  auto* seedOption = app.add_option("--seed", seed, "Seed the random generator from N")
+                         ->type_name("N");
+  app.add_option("--screenshot", screenshotTexts,
+                 "At tick TICK write the Screen as a PNG to FILE (may repeat)")
+      ->type_name("TICK:FILE")
+      ->allow_extra_args(false);
+  app.add_option("--trace-sound", options->soundTracePath,
+                 "Write one line 'TICK HZ' per speaker change to FILE")
+      ->type_name("FILE");
+  app.add_option("--until", untilText, "End the run at tick TICK (exit code 0, no banner)")
+      ->type_name("TICK");
+  app.add_option("--start-kills", options->startKills,
+                 "Practice aid: every game starts with N kills (0..99), N = 99 reaches the frog "
+                 "after one more")
+      ->type_name("N")
+      ->check(CLI::Range(0, 99));
+  app.add_option("--aspect", aspectText,
+                 "Picture proportion: 4:3 as on a VGA monitor (default) or square pixels")
+      ->type_name("4:3|square")
+      ->check(CLI::IsMember({"4:3", "square"}));
+  app.add_option("--scale", options->scale, "Start-up window size as a multiple of 320 (default 3)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 12));
+  app.add_flag("--integer", options->integerScaling, "Scale by whole factors only");
+  app.add_flag("--fullscreen", options->fullscreen, "Start in fullscreen");
+  app.add_option("--volume", options->volume, "Speaker volume 0..100 (default 35)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 100));
+  app.add_flag("--mute", options->mute, "Start with the sound muted");
+  int repeatRate = 0;
+  auto* repeatOption =
+      app.add_option("--repeat-rate", repeatRate,
+                     "Key repeat of our own, N keystrokes a second while a key is held")
+          ->type_name("N")
+          ->check(CLI::Range(1, 60));
+  bool noFocusPause = false;
+  app.add_flag("--no-focus-pause", noFocusPause, "Keep running while the window has no focus");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "mukha: %s\n", e.what());
+    return 2;
+  }
+
+  auto fail = [](const std::string& message) {
+    std::fprintf(stderr, "mukha: %s\n", message.c_str());
+    return 2;
+  };
+  if (*seedOption) options->seed = seed;
+  if (*repeatOption) options->repeatRate = repeatRate;
+  options->focusPause = !noFocusPause;
+  options->aspect = aspectText == "square" ? AspectMode::Square : AspectMode::FourThree;
+  if (!untilText.empty()) {
+    std::uint64_t tick = 0;
+    if (!ParseTickNumber(untilText, &tick)) return fail("--until: '" + untilText + "' is not a tick");
+    options->until = tick;
+  }
+  for (const std::string& text : screenshotTexts) {
+    std::pair<std::uint64_t, std::string> shot;
+    if (auto error = ParseScreenshot(text, &shot)) return fail(*error);
+    options->screenshots.push_back(std::move(shot));
+  }
+  return std::nullopt;
+}
+
+}  // namespace mukha

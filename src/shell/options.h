@@ -1,0 +1,41 @@
+// The command line. With no arguments the program is the game exactly as designed; the
+// options choose the host and its presentation, and add testing and practice aids.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mukha {
+
+enum class AspectMode { FourThree, Square };
+
+struct Options {
+  // Host choice and testing aids.
+  bool headless = false;
+  std::string scriptPath;
+  std::optional<std::uint64_t> seed;
+  std::vector<std::pair<std::uint64_t, std::string>> screenshots;
+  std::string soundTracePath;
+  std::optional<std::uint64_t> until;
+  // Practice aid: every game starts with this many kills.
+  int startKills = 0;
+
+  // Desktop window and sound.
+  AspectMode aspect = AspectMode::FourThree;
+  int scale = 3;
+  bool integerScaling = false;
+  bool fullscreen = false;
+  int volume = 35;
+  bool mute = false;
+  std::optional<int> repeatRate;  // keystrokes per second while a key is held
+  bool focusPause = true;
+};
+
+// Parses argv into *options. Returns an exit code when the program should end at once:
+// 0 after --help or --version, 2 after a malformed option (with one line on stderr).
+std::optional<int> ParseCommandLine(int argc, char** argv, Options* options);
+
+}  // namespace mukha

@@ -1,0 +1,113 @@
+#include "shell/script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace mukha {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  Keystroke key;
+};
+
+// Arrows carry only a scan code; Enter, Esc and Space their character codes (with the scan
+// codes a PC keyboard sends for them).
+constexpr NamedKey NamedKeys[] = {
+    {"Up", {0, 72}},     {"Down", {0, 80}}, {"Left", {0, 75}},   {"Right", {0, 77}},
+    {"Enter", {13, 28}}, {"Esc", {27, 1}},  {"Space", {32, 57}},
+};
+
+bool ParseByte(std::string_view text, int low, int* value) {
+  std::uint64_t n = 0;
+  if (!ParseTickNumber(text, &n) || n > 255 || static_cast<int>(n) < low) return false;
+  *value = static_cast<int>(n);
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool ParseTickNumber(std::string_view text, std::uint64_t* value) {
+  if (text.empty() || text.size() > 13) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  std::uint64_t n = 0;
+  std::from_chars(text.data(), text.data() + text.size(), n);
+  if (n > 1'000'000'000'000ull) return false;
+  *value = n;
+  return true;
+}
+
+std::optional<Keystroke> ParseKeyName(std::string_view name) {
+  for (const NamedKey& named : NamedKeys) {
+    if (name == named.name) return named.key;
+  }
+  if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) {
+    return Keystroke{static_cast<std::uint8_t>(name[0]), 0};
+  }
+  int n = 0;
+  if (name.starts_with("char:") && ParseByte(name.substr(5), 1, &n)) {
+    return Keystroke{static_cast<std::uint8_t>(n), 0};
+  }
+  if (name.starts_with("scan:") && ParseByte(name.substr(5), 0, &n)) {
+    return Keystroke{0, static_cast<std::uint8_t>(n)};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LoadScript(const std::string& path, Timeline& timeline) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return path + ": cannot open the script";
+  std::vector<std::pair<std::uint64_t, Keystroke>> keys;
+  std::string line;
+  std::uint64_t lastTick = 0;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    std::string_view text = line;
+    if (const auto hash = text.find('#'); hash != std::string_view::npos) {
+      text = text.substr(0, hash);
+    }
+    text = Trim(text);
+    if (text.empty()) continue;
+    const auto gap = text.find_first_of(" \t");
+    if (gap == std::string_view::npos) return where + "expected 'TICK KEY', got '" + line + "'";
+    const std::string_view tickText = text.substr(0, gap);
+    const std::string_view keyText = Trim(text.substr(gap));
+    std::uint64_t tick = 0;
+    if (!ParseTickNumber(tickText, &tick)) {
+      return where + "'" + std::string(tickText) + "' is not a tick number";
+    }
+    if (keyText.find_first_of(" \t") != std::string_view::npos) {
+      return where + "expected one key after the tick, got '" + std::string(keyText) + "'";
+    }
+    const auto key = ParseKeyName(keyText);
+    if (!key) {
+      return where + "unknown key '" + std::string(keyText) +
+             "' (use Up Down Left Right Enter Esc Space, one printable character, char:N or "
+             "scan:N)";
+    }
+    if (!keys.empty() && tick < lastTick) {
+      return where + "tick " + std::to_string(tick) + " comes before the previous line's " +
+             std::to_string(lastTick);
+    }
+    lastTick = tick;
+    keys.emplace_back(tick, *key);
+  }
+  if (in.bad()) return path + ": cannot read the script";
+  for (const auto& [tick, key] : keys) timeline.AddKey(tick, key);
+  return std::nullopt;
+}
+
+}  // namespace mukha

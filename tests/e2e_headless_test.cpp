@@ -1,0 +1,82 @@
+// End-to-end runs of the built binary with the headless host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/palette.h"
+#include "shell/shell.h"
+#include "support/png_read.h"
+#include "support/run_binary.h"
+
+namespace mukha::testing {
+namespace {
+
+// Leaves through the menu's EXIT: Down, Down, Enter, well after the title has slid in.
+constexpr const char* ExitScript = "300 Down\n310 Down\n320 Enter\n";
+
+std::string BannerText() {
+  std::string text;
+  for (std::string_view line : ExitBanner) text += std::string(line) + "\n";
+  return text;
+}
+
+TEST(EndToEnd, ExitFromTheMenuPrintsTheBannerAndTheScreenshotCarriesThePalette) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/exit.txt", ExitScript);
+  const RunResult run = RunMukha({"--headless", "--seed", "1", "--script", dir + "/exit.txt",
+                                  "--screenshot", "250:" + dir + "/shot.png"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, BannerText());
+
+  IndexedImage image;
+  ASSERT_TRUE(ReadIndexedPng(dir + "/shot.png", &image));
+  EXPECT_EQ(image.width, 320);
+  EXPECT_EQ(image.height, 200);
+  ASSERT_EQ(image.palette.size(), 256u);
+  BuildPalette();
+  for (int i = 0; i < 256; ++i) {
+    const DacEntry& e = Dac()[i];
+    EXPECT_EQ(image.palette[i], (std::array<std::uint8_t, 3>{ExpandChannel(e.r), ExpandChannel(e.g),
+                                                             ExpandChannel(e.b)}))
+        << "entry " << i;
+  }
+}
+
+TEST(EndToEnd, BadInputEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/bad.txt", "0 Enter\n1 Fly\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--headless", "--script", dir + "/bad.txt"}, dir + "/bad.txt:2: unknown key 'Fly'"},
+      {{"--headless", "--script", dir + "/none.txt"}, dir + "/none.txt: cannot open"},
+      {{"--headless", "--screenshot", "abc"}, "--screenshot: expected TICK:FILE"},
+      {{"--headless", "--until", "soon"}, "--until: 'soon' is not a tick"},
+      {{"--headless", "--start-kills", "100"}, "--start-kills"},
+      {{"--bogus"}, "--bogus"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunMukha(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+TEST(EndToEnd, UntilEndsTheRunWithoutBanner) {
+  const RunResult run = RunMukha({"--headless", "--until", "40"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.out.empty());
+}
+
+TEST(EndToEnd, RunThatNothingEndsStopsWithCodeOne) {
+  const RunResult run = RunMukha({"--headless"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("nothing ended the program"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace mukha::testing

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "shell/script.h"
+#include "support/fake_host.h"
+#include "support/run_binary.h"
+
+namespace mukha::testing {
+namespace {
+
+TEST(Script, KeyNames) {
+  struct Case {
+    const char* name;
+    int charCode, scanCode;  // -1: not a key
+  };
+  const Case cases[] = {
+      {"Up", 0, 72},      {"Down", 0, 80},     {"Left", 0, 75},     {"Right", 0, 77},
+      {"Enter", 13, 28},  {"Esc", 27, 1},      {"Space", 32, 57},   {"H", 'H', 0},
+      {"#", '#', 0},      {"char:13", 13, 0},  {"char:255", 255, 0}, {"scan:72", 0, 72},
+      {"char:0", -1, -1}, {"char:256", -1, -1}, {"scan:", -1, -1},  {"up", -1, -1},
+      {"ab", -1, -1},     {"char:-1", -1, -1}, {"", -1, -1},
+  };
+  for (const Case& c : cases) {
+    const auto key = ParseKeyName(c.name);
+    if (c.charCode < 0) {
+      EXPECT_FALSE(key) << c.name;
+    } else {
+      ASSERT_TRUE(key) << c.name;
+      EXPECT_EQ(key->charCode, c.charCode) << c.name;
+      EXPECT_EQ(key->scanCode, c.scanCode) << c.name;
+    }
+  }
+}
+
+TEST(Script, BadLinesNameFileAndLineAndAddNothing) {
+  const std::string dir = TempDir();
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"0 Enter\nfoo\n", ":2: expected 'TICK KEY'"},
+      {"x Enter\n", ":1: 'x' is not a tick number"},
+      {"-1 Enter\n", ":1: '-1' is not a tick number"},
+      {"5 Enter\n3 Esc\n", ":2: tick 3 comes before"},
+      {"# comment\n\n1 Jump\n", ":3: unknown key 'Jump'"},
+      {"1 Up Down\n", ":1: expected one key"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/bad.txt";
+    WriteFile(path, c.text);
+    Timeline timeline;
+    const auto error = LoadScript(path, timeline);
+    ASSERT_TRUE(error) << c.text;
+    EXPECT_NE(error->find(path + c.message), std::string::npos) << *error;
+    EXPECT_FALSE(timeline.NextKeyTick());
+  }
+  Timeline timeline;
+  EXPECT_TRUE(LoadScript(dir + "/missing.txt", timeline));
+}
+
+TEST(Script, KeysOfOneTickGoInInFileOrder) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/keys.txt", "# a comment\n2 Up   # trailing comment\n2 H\r\n\n9 char:32\n");
+  ResetPlatformState();
+  FakeHost host;
+  SetHost(&host);
+  ASSERT_FALSE(LoadScript(dir + "/keys.txt", host.timeline));
+  EXPECT_EQ(host.timeline.NextKeyTick(), 2u);
+  host.SetTime(2);
+  ASSERT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), 72);
+  EXPECT_EQ(ReadKey(), 'H');
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 32);
+  EXPECT_EQ(host.Ticks(), 9u);
+  SetHost(nullptr);
+}
+
+}  // namespace
+}  // namespace mukha::testing

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "shell/shell.h"
+#include "support/fake_host.h"
+
+namespace mukha::testing {
+namespace {
+
+using Shell = PlatformTest;
+
+TEST_F(Shell, BannerHasSixFramedLinesOfTwentyThree) {
+  ASSERT_EQ(ExitBanner.size(), 6u);
+  EXPECT_EQ(ExitBanner[0], " " + std::string(21, '-') + " ");
+  EXPECT_EQ(ExitBanner[5], ExitBanner[0]);
+  EXPECT_EQ(ExitBanner[3], "|      15.11.96       |");
+  EXPECT_EQ(ExitBanner[4], "|    VERSION  2.0     |");
+  for (std::string_view line : ExitBanner) {
+    EXPECT_EQ(line.size(), 23u) << line;
+    if (line[0] == '|') {
+      EXPECT_EQ(line.back(), '|');
+    }
+  }
+}
+
+TEST_F(Shell, ExitSwitchesToTextAndPrintsTheBanner) {
+  char buffer[512] = {};
+  std::FILE* out = fmemopen(buffer, sizeof buffer, "w");
+  ASSERT_EQ(ExitToConsole(out), 0);
+  std::fclose(out);
+  std::string expected;
+  for (std::string_view line : ExitBanner) expected += std::string(line) + "\n";
+  EXPECT_EQ(std::string(buffer), expected);
+  EXPECT_EQ(host.displays.back(), DisplayKind::Text);
+}
+
+TEST_F(Shell, FailedBannerWriteStopsWithNonZeroCode) {
+  std::FILE* out = std::fopen("/dev/full", "w");
+  ASSERT_NE(out, nullptr);
+  EXPECT_NE(ExitToConsole(out), 0);
+  std::fclose(out);
+}
+
+}  // namespace
+}  // namespace mukha::testing

@@ -1,0 +1,40 @@
+#include "support/fake_host.h"
+
+#include "platform/platform.h"
+#include "sprites/sprites.h"
+
+namespace mukha::testing {
+
+void FakeHost::Advance(std::uint64_t to) {
+  while (time < to) {
+    const std::uint64_t next = (Ticks() + 1) * 1000;
+    time = next <= to ? next : to;
+    timeline.Reach(Ticks());
+  }
+  if (Ticks() > maxTicks) throw ProgramExit{1, false, "fake host: test ran past maxTicks"};
+}
+
+void FakeHost::SleepUntil(std::uint64_t tick) {
+  ++sleeps;
+  Advance(tick * 1000);
+}
+
+void FakeHost::Idle() { Advance(time + 1); }
+
+void FakeHost::WaitForKey() {
+  const auto next = timeline.NextKeyTick();
+  if (!next) throw ProgramExit{1, false, "fake host: ReadKey would wait forever"};
+  Advance(std::max(*next * 1000, time + 1));
+}
+
+void PlatformTest::SetUp() {
+  ResetPlatformState();
+  SetHost(&host);
+  Screen.fill(0);
+  for (auto& slot : SaveSlot) slot.fill(0);
+  WingFrame = 0;
+}
+
+void PlatformTest::TearDown() { SetHost(nullptr); }
+
+}  // namespace mukha::testing

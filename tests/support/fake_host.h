@@ -1,0 +1,64 @@
+// A scripted host for unit tests: virtual time that moves only when the logic waits (a
+// KeyPressed that finds nothing moves it on by 1/1000 tick), keys queued at set ticks, and
+// a record of every speaker and display change.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/timeline.h"
+
+namespace mukha::testing {
+
+class FakeHost final : public Host {
+ public:
+  struct Tone {
+    double time;
+    std::uint16_t hz;
+  };
+
+  std::uint64_t Ticks() override { return time / 1000; }
+  double Time() override { return static_cast<double>(time) / 1000; }
+  void SleepUntil(std::uint64_t tick) override;
+  void Idle() override;
+  void WaitForKey() override;
+  void Pump() override { timeline.Reach(Ticks()); }
+  void SetTone(std::uint16_t hz) override { tones.push_back({Time(), hz}); }
+  void SetDisplay(DisplayKind kind) override { displays.push_back(kind); }
+  std::uint64_t ClockSeed() override { return 12345; }
+
+  // Queues `key` when the tick count reaches `tick`.
+  void KeyAt(std::uint64_t tick, Keystroke key) { timeline.AddKey(tick, key); }
+  // Sets the clock to the given tick and fraction (thousandths).
+  void SetTime(std::uint64_t tick, std::uint64_t fraction = 0) { time = tick * 1000 + fraction; }
+
+  Timeline timeline;
+  std::uint64_t time = 0;     // thousandths of a tick
+  std::uint64_t sleeps = 0;   // SleepUntil calls
+  std::uint64_t maxTicks = 1'000'000;  // a test that runs longer fails instead of hanging
+  std::vector<Tone> tones;
+  std::vector<DisplayKind> displays;
+
+ private:
+  void Advance(std::uint64_t to);
+};
+
+// Keys as the keyboard delivers them.
+inline constexpr Keystroke KeyUp{0, 72}, KeyDown{0, 80}, KeyLeft{0, 75}, KeyRight{0, 77},
+    KeyEnter{13, 28}, KeyEsc{27, 1}, KeySpace{32, 57};
+
+// Installs a fresh FakeHost and resets every piece of global state the platform and the
+// blitter keep, so each test starts as the program does.
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  FakeHost host;
+};
+
+}  // namespace mukha::testing

@@ -1,0 +1,24 @@
+// Runs the built mukha binary and collects what it printed, for end-to-end tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mukha::testing {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs MUKHA_BINARY with `args`; `env` entries ("NAME=value") are added to the environment.
+RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// A fresh empty directory for one test's files.
+std::string TempDir();
+
+// Writes `text` to `path`.
+void WriteFile(const std::string& path, const std::string& text);
+
+}  // namespace mukha::testing
