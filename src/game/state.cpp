@@ -1,0 +1,7 @@
+#include "game/state.h"
+
+namespace mukha {
+
+GameState Game{};
+
+}  // namespace mukha

@@ -1,0 +1,49 @@
+// Every variable of a game in progress, in one static record. All fields are 0 when the
+// program starts; ResetGame sets up each new game. The widths and signedness are part of the
+// game's rules: the collision tests compare some coordinates as unsigned values.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace mukha {
+
+constexpr int MonsterCount = 5;
+
+// Monster arrays are indexed 1..5, as the monsters are numbered; entry 0 is unused.
+template <typename T>
+using PerMonster = std::array<T, MonsterCount + 1>;
+
+struct GameState {
+  std::uint8_t FrogHits;       // net hits on the frog, modulo 256; 10 beats it
+  std::uint8_t FrogState;      // 0 monsters, 1 frog emerging, 2 frog fight, 3 frog beaten
+  std::uint8_t ShotKills;      // dissolves finished since a shot last reached the top
+  std::uint8_t AmmoDropState;  // 2 falling, 100 just caught, otherwise a waiting roll
+  std::uint8_t Kills;          // monsters killed plus hits on the frog
+  std::uint8_t LifeDropState;  // 2 falling, 200 just caught, otherwise a waiting roll
+  std::uint8_t Lives;          // 0..9
+  std::uint8_t HitCooldown;    // ticks during which the fly cannot be hit again
+  // The fly's wing frame belongs to the blitter: see WingFrame in sprites/sprites.h.
+  std::uint8_t LastKey;                     // the last key code read during play
+  PerMonster<std::int16_t> MonsterState;    // 2 active, otherwise a waiting roll
+  PerMonster<std::uint16_t> MonsterY;
+  PerMonster<std::uint16_t> MonsterX;
+  std::int16_t SpitX, SpitY;  // the spit's frame corner; SpitX counts emerging steps
+  std::int16_t SpitRoll;      // the frog's last roll for a new spit; 2 spits now
+  std::int16_t SpitActive;    // 2 while a drop falls, 0 otherwise
+  std::int16_t FrogX, FrogY;  // corner of the frog's 41x33 frame
+  std::int16_t AmmoDropX, AmmoDropY;
+  std::int16_t LifeDropX, LifeDropY;
+  std::int16_t FlyX, FlyY;
+  std::uint16_t Ammo;        // shots left
+  std::int16_t BlastIndex;   // monster 1..5 being dissolved; 0 none
+  std::uint16_t BlastTimer;  // dissolve steps left
+  std::int16_t BlastState;   // 0 nothing, 1 dissolving, 2 dissolve finished this step
+  std::uint16_t ShotX, ShotY;
+  std::int16_t ShotState;  // 0 none, 1 fired (placed at the next step), 2 flying
+};
+
+// The game in progress.
+extern GameState Game;
+
+}  // namespace mukha
