@@ -1,0 +1,232 @@
+#include "platform/sdl/scaler.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace mukha {
+
+namespace {
+
+// The picture's height on the monitor for a width of 320: 240 for the 4:3 of a VGA monitor
+// (each pixel 1.2 times as tall as wide), 200 for square pixels.
+int DisplayHeight(AspectMode aspect) {
+  return aspect == AspectMode::FourThree ? 240 : 200;
+}
+
+// Changed rows this close together are converted as one band.
+constexpr int MergeGap = 4;
+
+Rect FitProportion(int windowWidth, int windowHeight, int w, int h) {
+  Rect r;
+  if (static_cast<long>(windowWidth) * h <= static_cast<long>(windowHeight) * w) {
+    r.w = windowWidth;
+    r.h = static_cast<int>((static_cast<long>(windowWidth) * h + w / 2) / w);
+  } else {
+    r.h = windowHeight;
+    r.w = static_cast<int>((static_cast<long>(windowHeight) * w + h / 2) / h);
+  }
+  r.w = std::clamp(r.w, 0, windowWidth);
+  r.h = std::clamp(r.h, 0, windowHeight);
+  return r;
+}
+
+}  // namespace
+
+Layout ComputeLayout(int windowWidth, int windowHeight, AspectMode aspect, bool integerOnly) {
+  windowWidth = std::max(windowWidth, 0);
+  windowHeight = std::max(windowHeight, 0);
+  Layout layout;
+  Rect& p = layout.picture;
+  if (integerOnly && windowWidth >= ScreenWidth && windowHeight >= ScreenHeight) {
+    int kx = 1, ky = 1;
+    const int maxX = windowWidth / ScreenWidth, maxY = windowHeight / ScreenHeight;
+    if (aspect == AspectMode::Square) {
+      kx = ky = std::min(maxX, maxY);
+    } else {
+      ky = maxY;
+      double bestError = 1e9;
+      for (int k = 1; k <= maxX; ++k) {
+        const double error = std::fabs(static_cast<double>(ky) / k - 1.2);
+        if (error <= bestError + 1e-9) {
+          bestError = error;
+          kx = k;
+        }
+      }
+    }
+    p.w = ScreenWidth * kx;
+    p.h = ScreenHeight * ky;
+  } else {
+    // Also the fallback for a window too small for whole factors.
+    p = FitProportion(windowWidth, windowHeight, ScreenWidth, DisplayHeight(aspect));
+  }
+  p.x = (windowWidth - p.w) / 2;
+  p.y = (windowHeight - p.h) / 2;
+  layout.factorX = std::max(1, p.w / ScreenWidth);
+  layout.factorY = std::max(1, p.h / ScreenHeight);
+  return layout;
+}
+
+Rect StartWindowSize(int scale, AspectMode aspect) {
+  return {0, 0, ScreenWidth * scale, DisplayHeight(aspect) * scale};
+}
+
+Rect MinimumWindowSize(AspectMode aspect) {
+  return {0, 0, ScreenWidth, DisplayHeight(aspect)};
+}
+
+std::vector<Tap> BuildAxisMap(int sourceLength, int targetLength) {
+  std::vector<Tap> taps(static_cast<std::size_t>(std::max(targetLength, 0)));
+  if (sourceLength <= 0) return {};
+  const long s = sourceLength, t = targetLength;
+  for (long i = 0; i < t; ++i) {
+    Tap& tap = taps[static_cast<std::size_t>(i)];
+    if (t < s) {
+      tap.source = static_cast<std::uint16_t>(std::min((2 * i + 1) * s / (2 * t), s - 1));
+      continue;
+    }
+    // Output pixel i covers [i * s / t, (i + 1) * s / t) of the source; in units of 1/t.
+    const long start = i * s, end = start + s;
+    const long a = start / t, boundary = (a + 1) * t;
+    tap.source = static_cast<std::uint16_t>(a);
+    if (end <= boundary) continue;
+    const long weight = ((boundary - start) * 256 + s / 2) / s;
+    if (weight <= 0) {
+      tap.source = static_cast<std::uint16_t>(a + 1);
+    } else if (weight < 256) {
+      tap.weight = static_cast<std::uint16_t>(weight);
+    }
+  }
+  return taps;
+}
+
+int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before, Band* bands,
+                     int maxBands) {
+  int count = 0;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const std::uint8_t* a = now + y * ScreenWidth;
+    const std::uint8_t* b = before + y * ScreenWidth;
+    if (std::memcmp(a, b, ScreenWidth) == 0) continue;
+    int left = 0, right = ScreenWidth - 1;
+    while (a[left] == b[left])
+      ++left;
+    while (a[right] == b[right])
+      --right;
+    if (count > 0 && (y - bands[count - 1].lastRow <= MergeGap || count == maxBands)) {
+      Band& band = bands[count - 1];
+      band.lastRow = y;
+      band.firstColumn = std::min(band.firstColumn, left);
+      band.lastColumn = std::max(band.lastColumn, right);
+    } else if (maxBands > 0) {
+      bands[count++] = {y, y, left, right};
+    }
+  }
+  return count;
+}
+
+namespace {
+
+// For each source pixel, the first and last output pixel that reads it (INT_MAX and -1 for
+// one that none reads).
+void ReadRanges(const std::vector<Tap>& taps, int sourceLength, std::vector<int>* first,
+                std::vector<int>* last) {
+  first->assign(static_cast<std::size_t>(sourceLength), INT_MAX);
+  last->assign(static_cast<std::size_t>(sourceLength), -1);
+  for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+    const int s = taps[static_cast<std::size_t>(i)].source;
+    const int e = taps[static_cast<std::size_t>(i)].weight < 256 ? s + 1 : s;
+    for (int k = s; k <= e; ++k) {
+      (*first)[static_cast<std::size_t>(k)] = std::min((*first)[static_cast<std::size_t>(k)], i);
+      (*last)[static_cast<std::size_t>(k)] = std::max((*last)[static_cast<std::size_t>(k)], i);
+    }
+  }
+}
+
+// The output pixels reading any source pixel in [a, b]: [*lo, *hi], empty when *lo > *hi.
+void OutputRange(const std::vector<int>& first, const std::vector<int>& last, int a, int b, int* lo,
+                 int* hi) {
+  *lo = INT_MAX;
+  *hi = -1;
+  for (int s = a; s <= b; ++s) {
+    *lo = std::min(*lo, first[static_cast<std::size_t>(s)]);
+    *hi = std::max(*hi, last[static_cast<std::size_t>(s)]);
+  }
+}
+
+}  // namespace
+
+void PictureScaler::SetSize(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  wholeX_ = width_ % ScreenWidth == 0 ? width_ / ScreenWidth : 0;
+  columns_ = BuildAxisMap(ScreenWidth, width_);
+  rows_ = BuildAxisMap(ScreenHeight, height_);
+  ReadRanges(columns_, ScreenWidth, &columnFirst_, &columnLast_);
+  ReadRanges(rows_, ScreenHeight, &rowFirst_, &rowLast_);
+  expanded_.assign(static_cast<std::size_t>(width_) * ScreenHeight, 0);
+  needAll_ = true;
+}
+
+void PictureScaler::ExpandRow(const std::uint8_t* row, const std::uint32_t* palette, int first,
+                              int last, std::uint32_t* out) const {
+  if (wholeX_ > 0) {
+    const int k = wholeX_;
+    for (int s = first / k; s <= last / k; ++s) {
+      const std::uint32_t colour = palette[row[s]];
+      const int end = std::min(last, s * k + k - 1);
+      for (int j = std::max(first, s * k); j <= end; ++j)
+        out[j] = colour;
+    }
+    return;
+  }
+  for (int j = first; j <= last; ++j) {
+    const Tap tap = columns_[static_cast<std::size_t>(j)];
+    std::uint32_t colour = palette[row[tap.source]];
+    if (tap.weight < 256) colour = BlendPixel(colour, palette[row[tap.source + 1]], tap.weight);
+    out[j] = colour;
+  }
+}
+
+Rect PictureScaler::Draw(const std::uint8_t* screen, const std::uint32_t* palette,
+                         const Band& requested, std::uint32_t* out, int pitch) {
+  if (width_ == 0 || height_ == 0) return {};
+  Band band = requested;
+  if (needAll_ || std::memcmp(palette, palette_.data(), sizeof palette_) != 0) {
+    band = AllOf;
+    std::memcpy(palette_.data(), palette, sizeof palette_);
+    needAll_ = false;
+  }
+  band.firstRow = std::clamp(band.firstRow, 0, ScreenHeight - 1);
+  band.lastRow = std::clamp(band.lastRow, band.firstRow, ScreenHeight - 1);
+  band.firstColumn = std::clamp(band.firstColumn, 0, ScreenWidth - 1);
+  band.lastColumn = std::clamp(band.lastColumn, band.firstColumn, ScreenWidth - 1);
+
+  int c0, c1, r0, r1;
+  OutputRange(columnFirst_, columnLast_, band.firstColumn, band.lastColumn, &c0, &c1);
+  OutputRange(rowFirst_, rowLast_, band.firstRow, band.lastRow, &r0, &r1);
+  if (c0 > c1 || r0 > r1) return {};
+
+  for (int s = band.firstRow; s <= band.lastRow; ++s) {
+    ExpandRow(screen + s * ScreenWidth, palette, c0, c1,
+              &expanded_[static_cast<std::size_t>(s) * width_]);
+  }
+  const std::size_t bytes = static_cast<std::size_t>(c1 - c0 + 1) * sizeof(std::uint32_t);
+  for (int i = r0; i <= r1; ++i) {
+    const Tap tap = rows_[static_cast<std::size_t>(i)];
+    const std::uint32_t* a = &expanded_[static_cast<std::size_t>(tap.source) * width_];
+    std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(i) * pitch;
+    if (tap.weight == 256) {
+      std::memcpy(dst + c0, a + c0, bytes);
+    } else {
+      const std::uint32_t* b = a + width_;
+      for (int j = c0; j <= c1; ++j)
+        dst[j] = BlendPixel(a[j], b[j], tap.weight);
+    }
+  }
+  return {c0, r0, c1 - c0 + 1, r1 - r0 + 1};
+}
+
+}  // namespace mukha
