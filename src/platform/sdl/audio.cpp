@@ -17,7 +17,9 @@ bool AudioOutput::Open(std::string* error) {
   want.freq = 48000;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
-  want.samples = 256;
+  // 10.7 ms blocks: short enough for a latency of a few hundredths of a second, long enough
+  // that the audio thread wakes rarely (each wake-up costs more than rendering the block).
+  want.samples = 512;
   want.callback = &AudioOutput::Callback;
   want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,

@@ -170,23 +170,41 @@ void PictureScaler::SetSize(int width, int height) {
   needAll_ = true;
 }
 
-void PictureScaler::ExpandRow(const std::uint8_t* row, const std::uint32_t* palette, int first,
-                              int last, std::uint32_t* out) const {
+void PictureScaler::ExpandColours(const std::uint32_t* colours, int first, int last,
+                                  std::uint32_t* out) const {
   if (wholeX_ > 0) {
+    // With a whole factor every source pixel's output pixels lie inside [first, last].
     const int k = wholeX_;
-    for (int s = first / k; s <= last / k; ++s) {
-      const std::uint32_t colour = palette[row[s]];
-      const int end = std::min(last, s * k + k - 1);
-      for (int j = std::max(first, s * k); j <= end; ++j)
-        out[j] = colour;
+    const int s0 = first / k, s1 = last / k;
+    std::uint32_t* d = out + s0 * k;
+    switch (k) {
+      case 1:
+        std::memcpy(d, colours + s0, static_cast<std::size_t>(s1 - s0 + 1) * sizeof *d);
+        break;
+      case 2:
+        for (int s = s0; s <= s1; ++s, d += 2)
+          d[0] = d[1] = colours[s];
+        break;
+      case 3:
+        for (int s = s0; s <= s1; ++s, d += 3)
+          d[0] = d[1] = d[2] = colours[s];
+        break;
+      case 4:
+        for (int s = s0; s <= s1; ++s, d += 4)
+          d[0] = d[1] = d[2] = d[3] = colours[s];
+        break;
+      default:
+        for (int s = s0; s <= s1; ++s, d += k)
+          std::fill(d, d + k, colours[s]);
+        break;
     }
     return;
   }
   for (int j = first; j <= last; ++j) {
     const Tap tap = columns_[static_cast<std::size_t>(j)];
-    std::uint32_t colour = palette[row[tap.source]];
-    if (tap.weight < 256) colour = BlendPixel(colour, palette[row[tap.source + 1]], tap.weight);
-    out[j] = colour;
+    out[j] = tap.weight == 256
+                 ? colours[tap.source]
+                 : BlendPixel(colours[tap.source], colours[tap.source + 1], tap.weight);
   }
 }
 
@@ -208,23 +226,32 @@ Rect PictureScaler::Draw(const std::uint8_t* screen, const std::uint32_t* palett
   OutputRange(columnFirst_, columnLast_, band.firstColumn, band.lastColumn, &c0, &c1);
   OutputRange(rowFirst_, rowLast_, band.firstRow, band.lastRow, &r0, &r1);
   if (c0 > c1 || r0 > r1) return {};
+  // The source columns that output columns c0..c1 read.
+  const int s0 = columns_[static_cast<std::size_t>(c0)].source;
+  const Tap& lastTap = columns_[static_cast<std::size_t>(c1)];
+  const int s1 = std::min(ScreenWidth - 1, lastTap.source + (lastTap.weight < 256 ? 1 : 0));
 
+  std::array<std::uint32_t, ScreenWidth> colours;
   for (int s = band.firstRow; s <= band.lastRow; ++s) {
-    ExpandRow(screen + s * ScreenWidth, palette, c0, c1,
-              &expanded_[static_cast<std::size_t>(s) * width_]);
+    const std::uint8_t* row = screen + s * ScreenWidth;
+    for (int x = s0; x <= s1; ++x)
+      colours[x] = palette[row[x]];
+    ExpandColours(colours.data(), c0, c1, &expanded_[static_cast<std::size_t>(s) * width_]);
   }
   const std::size_t bytes = static_cast<std::size_t>(c1 - c0 + 1) * sizeof(std::uint32_t);
   for (int i = r0; i <= r1; ++i) {
     const Tap tap = rows_[static_cast<std::size_t>(i)];
-    const std::uint32_t* a = &expanded_[static_cast<std::size_t>(tap.source) * width_];
     std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(i) * pitch;
     if (tap.weight == 256) {
-      std::memcpy(dst + c0, a + c0, bytes);
-    } else {
-      const std::uint32_t* b = a + width_;
-      for (int j = c0; j <= c1; ++j)
-        dst[j] = BlendPixel(a[j], b[j], tap.weight);
+      std::memcpy(dst + c0, &expanded_[static_cast<std::size_t>(tap.source) * width_ + c0], bytes);
+      continue;
     }
+    // A row where two source rows meet: blend them once per source pixel, then spread.
+    const std::uint8_t* a = screen + tap.source * ScreenWidth;
+    const std::uint8_t* b = a + ScreenWidth;
+    for (int x = s0; x <= s1; ++x)
+      colours[x] = BlendPixel(palette[a[x]], palette[b[x]], tap.weight);
+    ExpandColours(colours.data(), c0, c1, dst);
   }
   return {c0, r0, c1 - c0 + 1, r1 - r0 + 1};
 }

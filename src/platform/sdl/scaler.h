@@ -73,8 +73,8 @@ class PictureScaler {
   static constexpr Band AllOf{0, 199, 0, 319};
 
  private:
-  void ExpandRow(const std::uint8_t* row, const std::uint32_t* palette, int first, int last,
-                 std::uint32_t* out) const;
+  // Spreads one row of colours (one per source column) over output columns first..last.
+  void ExpandColours(const std::uint32_t* colours, int first, int last, std::uint32_t* out) const;
 
   int width_ = 0, height_ = 0;
   int wholeX_ = 0;  // the horizontal factor when it is whole, else 0
@@ -82,7 +82,8 @@ class PictureScaler {
   // The output pixels that read each source column and row: [first, last].
   std::vector<int> columnFirst_, columnLast_, rowFirst_, rowLast_;
   // Each source row spread over the output width, kept between frames so that only changed
-  // rows are converted again; valid for the palette it was converted with.
+  // rows are converted again (rows where two meet are blended from the Screen directly);
+  // valid for the palette it was converted with.
   std::vector<std::uint32_t> expanded_;
   std::array<std::uint32_t, 256> palette_{};
   bool needAll_ = true;

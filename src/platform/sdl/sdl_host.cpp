@@ -28,8 +28,11 @@ constexpr std::int64_t RepeatDelayNs = 250 * Millisecond;
 constexpr int GamepadRepeatRate = 20;
 // Gamepads need polling; while one is connected, idle waits are cut into slices this long.
 constexpr std::int64_t GamepadPollNs = 4 * Millisecond;
-// While paused, nothing is due; wake up now and then all the same.
-constexpr std::int64_t PausedWaitNs = 250 * Millisecond;
+// Waiting with nothing due (paused, or polling with no script), wake up now and then all
+// the same.
+constexpr std::int64_t LongWaitNs = 500 * Millisecond;
+// Empty polls in a row, with no wait between them, after which polling blocks.
+constexpr int PollsBeforeBlocking = 16;
 
 // Source numbers for KeyRepeat: keyboard scan codes as they are, gamepad buttons above.
 constexpr long GamepadSource = 1 << 20;
@@ -108,7 +111,7 @@ class SdlHost final : public Host {
   double Time() override { return clock_.TimeAt(MonotonicNs()); }
   void SleepUntil(std::uint64_t tick) override;
   void Idle() override;
-  void WaitForKey() override { Idle(); }
+  void WaitForKey() override;
   void Pump() override;
   void SetTone(std::uint16_t hz) override;
   void SetDisplay(DisplayKind kind) override;
@@ -144,6 +147,7 @@ class SdlHost final : public Host {
   std::unique_ptr<AudioOutput> audio_;
   bool graphics_ = false;
   unsigned pausedBy_ = 0;
+  int idleStreak_ = 0;
   bool muted_ = false;
   std::uint16_t tone_ = 0;
 
@@ -192,6 +196,7 @@ bool SdlHost::Open(std::string* error) {
     std::fprintf(stderr, "mukha: no audio device (%s); running without sound\n",
                  audioError.c_str());
     audio_.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   UpdateTitle();
   return true;
@@ -209,9 +214,10 @@ void SdlHost::Pump() {
 }
 
 void SdlHost::SleepUntil(std::uint64_t tick) {
+  idleStreak_ = 0;
   const std::int64_t now = MonotonicNs();
   if (pausedBy_) {
-    WaitForEvent(now + PausedWaitNs);
+    WaitForEvent(now + LongWaitNs);
     return;
   }
   std::int64_t deadline = clock_.DeadlineNs(tick);
@@ -220,15 +226,23 @@ void SdlHost::SleepUntil(std::uint64_t tick) {
 }
 
 void SdlHost::Idle() {
+  // A KeyPressed that finds nothing between two waits, as in a game step, returns at once;
+  // only a loop that keeps polling blocks until something can happen.
+  if (++idleStreak_ < PollsBeforeBlocking) return;
+  WaitForKey();
+}
+
+void SdlHost::WaitForKey() {
   const std::int64_t now = MonotonicNs();
-  if (pausedBy_) {
-    WaitForEvent(now + PausedWaitNs);
-    return;
+  std::int64_t deadline = now + LongWaitNs;
+  if (!pausedBy_) {
+    // The script's keys, screenshots and end fall on tick boundaries.
+    const std::uint64_t tick = clock_.TicksAt(now);
+    if (timeline_.LastTick().value_or(0) > tick)
+      deadline = std::min(deadline, clock_.DeadlineNs(tick + 1));
+    if (auto due = repeat_.NextNs()) deadline = std::min(deadline, *due);
   }
-  // Scripted keys, screenshots and the end of the run happen at tick boundaries.
-  std::int64_t deadline = clock_.DeadlineNs(clock_.TicksAt(now) + 1);
   if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
-  if (auto due = repeat_.NextNs()) deadline = std::min(deadline, *due);
   WaitForEvent(deadline);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sdl/speaker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -96,10 +97,25 @@ float SpeakerRenderer::Next() {
   dcOut_ = low - dcIn_ + dcPole_ * dcOut_;
   dcIn_ = low;
   gain_ += (gainTarget_ - gain_) * gainGlide_;
+  if (std::fabs(gain_ - gainTarget_) < 1e-6f) gain_ = gainTarget_;
   return static_cast<float>(dcOut_) * gain_;
 }
 
+bool SpeakerRenderer::Settled() const {
+  constexpr double Quiet = 1e-7;
+  return envelope_ == 0 && envelopeTarget_ == 0 && gain_ == gainTarget_ && std::fabs(y1_) < Quiet &&
+         std::fabs(y2_) < Quiet && std::fabs(dcOut_) < Quiet && std::fabs(dcIn_) < Quiet;
+}
+
 void SpeakerRenderer::Render(float* out, int count, double start, ToneQueue& queue) {
+  // Silence with nothing due in this block: zeros, and the filters' tails cut off before
+  // they reach the slow denormal range.
+  const ToneChange* next = queue.Peek();
+  if (Settled() && (!next || next->time > start + (count - 1) / rate_)) {
+    x1_ = x2_ = y1_ = y2_ = dcIn_ = dcOut_ = 0;
+    std::fill(out, out + count, 0.0f);
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     const double t = start + i / rate_;
     while (const ToneChange* change = queue.Peek()) {

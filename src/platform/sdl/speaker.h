@@ -56,6 +56,8 @@ class SpeakerRenderer {
 
  private:
   void Apply(std::uint16_t hz);
+  // Silent, and the filters have died down.
+  bool Settled() const;
   float Next();
 
   double rate_;
