@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,9 @@ constexpr std::int64_t GamepadPollNs = 4 * Millisecond;
 // Waiting with nothing due (paused, or polling with no script), wake up now and then all
 // the same.
 constexpr std::int64_t LongWaitNs = 500 * Millisecond;
+// How long before a tick's deadline the host handles its events, so that the work is done
+// when the tick begins.
+constexpr std::int64_t PumpAheadNs = 500'000;
 // Empty polls in a row, with no wait between them, after which polling blocks.
 constexpr int PollsBeforeBlocking = 16;
 
@@ -124,6 +128,10 @@ class SdlHost final : public Host {
     StickAxis x, y;
   };
 
+  // Handles every pending host event.
+  void PollEvents();
+  // Sleeps to a tick's deadline, handling host events shortly before it.
+  void SleepUntilTickDeadline(std::int64_t deadline);
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleText(const char* text);
@@ -148,6 +156,7 @@ class SdlHost final : public Host {
   bool graphics_ = false;
   unsigned pausedBy_ = 0;
   int idleStreak_ = 0;
+  bool pumpedBeforeDeadline_ = false;
   bool muted_ = false;
   std::uint16_t tone_ = 0;
 
@@ -166,6 +175,8 @@ bool SdlHost::Open(std::string* error) {
   SDL_SetHint(SDL_HINT_APP_NAME, "mukha");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "mukha");
   if (!ChooseVideoDrivers(error)) return false;
+  // Sleeps end at their deadline, not up to 50 microseconds after it.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot open the display: ") + SDL_GetError() +
              " (pass --headless to run without one)";
@@ -203,14 +214,32 @@ bool SdlHost::Open(std::string* error) {
 }
 
 void SdlHost::Pump() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event))
-    HandleEvent(event);
+  // Right after a tick's sleep the host events were handled just before the deadline; only
+  // the tick's own business remains, so the wait returns as promptly as the sleep allows.
+  const bool eventsHandled = pumpedBeforeDeadline_;
+  pumpedBeforeDeadline_ = false;
+  if (!eventsHandled) PollEvents();
   const std::int64_t now = MonotonicNs();
   while (auto key = repeat_.Due(now))
     PushKeystroke(*key);
   timeline_.Reach(clock_.TicksAt(now));
-  if (graphics_) video_->Update(MonotonicNs());
+  if (graphics_ && !eventsHandled) video_->Update(MonotonicNs());
+}
+
+void SdlHost::PollEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    HandleEvent(event);
+}
+
+void SdlHost::SleepUntilTickDeadline(std::int64_t deadline) {
+  if (MonotonicNs() < deadline - PumpAheadNs) {
+    SleepUntilNs(deadline - PumpAheadNs);
+    PollEvents();
+    if (graphics_) video_->Update(MonotonicNs());
+  }
+  SleepUntilNs(deadline);
+  pumpedBeforeDeadline_ = MonotonicNs() >= deadline;
 }
 
 void SdlHost::SleepUntil(std::uint64_t tick) {
@@ -220,9 +249,12 @@ void SdlHost::SleepUntil(std::uint64_t tick) {
     WaitForEvent(now + LongWaitNs);
     return;
   }
-  std::int64_t deadline = clock_.DeadlineNs(tick);
-  if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
-  SleepUntilNs(deadline);
+  const std::int64_t deadline = clock_.DeadlineNs(tick);
+  if (auto due = video_->PendingDueNs(); due && *due < deadline) {
+    SleepUntilNs(*due);
+    return;
+  }
+  SleepUntilTickDeadline(deadline);
 }
 
 void SdlHost::Idle() {
