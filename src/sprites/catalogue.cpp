@@ -520,7 +520,7 @@ void LoadSprites() {
       for (int v = 0; v < SpriteSize; ++v) {
         if (IsStroke(l, u, v)) {
           sprite[u * SpriteSize + v] = StrokeColour;
-        } else if (u + 1 < SpriteSize && v > 0 && IsStroke(l, u + 1, v - 1)) {
+        } else if (IsStroke(l, u + 1, v - 1)) {
           sprite[u * SpriteSize + v] = ShadowColour;  // cast by the stroke above and right
         }
       }
