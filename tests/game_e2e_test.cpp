@@ -112,7 +112,7 @@ TEST(GameEndToEnd, AGameWithoutKeysEndsInGameOver) {
 
   // Second run, the same game: the last picture of the play, the banner at rest, and Enter
   // to end the wander.
-  const std::uint64_t atStart = StartGameTick + 40;  // the fly has risen into view
+  const std::uint64_t atStart = StartGameTick + 80;  // menu animation and fly-in are over
   const std::uint64_t bannerDone = lastStep + 176 + 3;
   WriteFile(script, std::to_string(StartGameTick) + " Enter\n" + std::to_string(bannerDone + 20) +
                         " Enter\n");
