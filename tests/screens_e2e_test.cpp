@@ -122,11 +122,10 @@ TEST(ScreensEndToEnd, TitleMenuRulesBackAndExit) {
       minY = std::min(minY, y), maxY = std::max(maxY, y);
     }
   }
-  if (maxX >= 0) {
-    EXPECT_LT(maxX - minX, 16);
-    EXPECT_LT(maxY - minY, 16);
-    EXPECT_GE(minY, 99);
-  }
+  ASSERT_GE(maxX, 0) << "no fly on the rules screen";
+  EXPECT_LT(maxX - minX, 16);
+  EXPECT_LT(maxY - minY, 16);
+  EXPECT_GE(minY, 99);
 
   // After Esc the title is back at once, its letter 5 where the redraw puts it, and the menu
   // below it starts again at START GAME.
