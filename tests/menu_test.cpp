@@ -140,14 +140,15 @@ TEST_F(Menu, UpAtTheFirstAndDownAtTheLastRedrawNothing) {
 }
 
 TEST_F(Menu, PressDarkensToTheBottomOfTheRampAndComesBackAsItWas) {
-  std::vector<std::array<std::uint8_t, 4>> frames;  // outer ring, inner ring, fill, letter
+  // Outer ring, inner ring, fill, a letter pixel and a shadow pixel of INFO.
+  std::vector<std::array<std::uint8_t, 5>> frames;
   std::array<std::uint8_t, ScreenWidth * ScreenHeight> beforeEnter{};
   constexpr std::uint64_t EnterTick = 20;
   watched.onPump = [&](std::uint64_t tick) {
     if (tick == EnterTick - 1) beforeEnter = Screen;
     if (tick >= EnterTick) {
       frames.push_back({GetPixel(120, 130), GetPixel(121, 131), GetPixel(122, 132),
-                        GetPixel(LetterX(1), LetterY(1))});
+                        GetPixel(LetterX(1), LetterY(1)), GetPixel(138, 136)});
     }
   };
   host.KeyAt(1, KeyDown);
@@ -159,12 +160,13 @@ TEST_F(Menu, PressDarkensToTheBottomOfTheRampAndComesBackAsItWas) {
   EXPECT_EQ(host.Ticks(), EnterTick + 26);
 
   // Every frame shows the whole button at one shade and the caption shaded with it; the
-  // darkest reaches index 0 on the outer ring and 65 on the letters.
+  // darkest reaches index 0 on the outer ring, 65 on the letters and 31 on their shadow.
   bool darkest = false;
   for (const auto& f : frames) {
     EXPECT_EQ(f[1], f[0] + 2);
     EXPECT_EQ(f[2], f[0] + 4);
     EXPECT_EQ(f[3], 65 + f[0]);
+    EXPECT_EQ(f[4], 31 + f[0]);
     if (f[0] == 0) darkest = true;
   }
   EXPECT_TRUE(darkest);
