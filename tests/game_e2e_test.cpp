@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/status_bar.h"
 #include "platform/platform.h"
+#include "shell/shell.h"
 #include "sprites/sprites.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"
@@ -81,14 +83,10 @@ TEST(GameEndToEnd, AGameWithoutKeysEndsInGameOver) {
 
   // First run: find when the game ends from its sound.
   std::vector<std::string> args = base;
-  for (const char* a : {"--trace-sound", "", "--until", "40000"})
-    args.push_back(a);
-  args[args.size() - 3] = dir + "/trace.txt";
+  args.insert(args.end(), {"--trace-sound", dir + "/trace.txt", "--until", "40000"});
   const RunResult first = RunMukha(args);
   ASSERT_EQ(first.exitCode, 0) << first.err;
-  if (!first.out.empty()) {
-    GTEST_SKIP() << "the main menu does not start a game yet: Enter left the program";
-  }
+  ASSERT_TRUE(first.out.empty()) << "Enter on START GAME left the program instead of playing";
   const std::vector<Tone> tones = ReadTrace(dir + "/trace.txt");
   const auto hits = FindSweeps(tones, 100, 99);
   const auto lives = FindSweeps(tones, 100, 101);
@@ -110,21 +108,27 @@ TEST(GameEndToEnd, AGameWithoutKeysEndsInGameOver) {
   ASSERT_EQ(hits.back() + 21, tones.size() - 1);
   const auto lastStep = static_cast<std::uint64_t>(std::floor(tones.back().time)) + 1;
 
-  // Second run, the same game: the last picture of the play, the banner at rest, and Enter
-  // to end the wander.
+  // Second run, the same game: the last picture of the play, the banner at rest, Enter to end
+  // the wander, and back in the menu Down, Down, Enter to leave through EXIT.
   const std::uint64_t atStart = StartGameTick + 80;  // menu animation and fly-in are over
   const std::uint64_t bannerDone = lastStep + 176 + 3;
-  WriteFile(script, std::to_string(StartGameTick) + " Enter\n" + std::to_string(bannerDone + 20) +
-                        " Enter\n");
+  const std::uint64_t wanderEnd = bannerDone + 20;
+  WriteFile(script, std::to_string(StartGameTick) + " Enter\n" + std::to_string(wanderEnd) +
+                        " Enter\n" + std::to_string(wanderEnd + 60) + " Down\n" +
+                        std::to_string(wanderEnd + 70) + " Down\n" +
+                        std::to_string(wanderEnd + 80) + " Enter\n");
   args = base;
   for (auto [tick, name] :
        {std::pair{atStart, "start"}, {lastStep, "end"}, {bannerDone, "banner"}}) {
     args.insert(args.end(),
                 {"--screenshot", std::to_string(tick) + ":" + dir + "/" + name + ".png"});
   }
-  args.insert(args.end(), {"--until", std::to_string(bannerDone + 100)});
   const RunResult second = RunMukha(args);
   ASSERT_EQ(second.exitCode, 0) << second.err;
+  std::string exitBanner;
+  for (std::string_view line : ExitBanner)
+    exitBanner += std::string(line) + "\n";
+  EXPECT_EQ(second.out, exitBanner) << "the game returned to the menu, and EXIT left";
 
   IndexedImage start, end, banner;
   ASSERT_TRUE(ReadIndexedPng(dir + "/start.png", &start));
