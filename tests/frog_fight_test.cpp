@@ -4,6 +4,7 @@
 #include "frog/frog.h"
 #include "game/effects.h"
 #include "game/game_tick.h"
+#include "game/practice.h"
 #include "game/state.h"
 #include "game_fixture.h"
 #include "platform/host.h"
@@ -270,6 +271,15 @@ TEST_F(FrogInTheGame, MonsterDissolveRunningWhenTheFrogIsInEndsAsAFrogHit) {
   GameTick();
   EXPECT_EQ(Game.MonsterY[3], 123);
   EXPECT_EQ(Game.MonsterState[3], 2);
+}
+
+TEST_F(FrogInTheGame, PracticeStartKillsIsWhereEveryGameStarts) {
+  PracticeStartKills = 99;
+  ResetGame();
+  EXPECT_EQ(Game.Kills, 99);
+  PracticeStartKills = 0;
+  ResetGame();
+  EXPECT_EQ(Game.Kills, 0);
 }
 
 }  // namespace
