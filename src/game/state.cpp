@@ -1,5 +1,6 @@
 #include "game/state.h"
 
+#include "game/practice.h"
 #include "platform/platform.h"
 #include "sprites/sprites.h"
 
@@ -23,7 +24,7 @@ void ResetGame() {
   g.AmmoDropX = static_cast<std::int16_t>(Random(305));
   for (int k = 1; k <= MonsterCount; ++k)
     g.MonsterY[k] = 20;
-  g.Kills = 0;
+  g.Kills = PracticeStartKills;  // 0 unless the practice aid --start-kills is given
   g.Ammo = 10;
   g.ShotX = 0;
   g.ShotY = 0;
