@@ -3,6 +3,25 @@
 
 namespace mukha {
 
+// Sets up a game, lets the fly rise into view, runs one game step per tick until Esc, the
+// last life lost or the frog beaten, then shows the end banner of a lost or won game with
+// the fly wandering over it until Enter or Esc.
 void PlayGame();
+
+// The end banners: big letters sliding one after another into place on a black screen,
+// the word's left edge at x = left. They return when the last letter rests.
+void ShowGameOver(int left);
+void ShowTheEnd(int left);
+
+// The fly wanders over the banner, from wherever FlyX, FlyY put it, until the last key read
+// is Enter or Esc.
+void ClosingWander();
+
+// The fly rises from below the screen until it is at y 120 or above.
+void FlyIn();
+
+// After the play: GAME OVER if the lives are gone, then THE END if the frog is beaten, each
+// with its closing wander; nothing for a game left with Esc.
+void ShowEndOfGame();
 
 }  // namespace mukha

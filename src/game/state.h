@@ -24,8 +24,8 @@ struct GameState {
   std::uint8_t Lives;          // 0..9
   std::uint8_t HitCooldown;    // ticks during which the fly cannot be hit again
   // The fly's wing frame belongs to the blitter: see WingFrame in sprites/sprites.h.
-  std::uint8_t LastKey;                     // the last key code read during play
-  PerMonster<std::int16_t> MonsterState;    // 2 active, otherwise a waiting roll
+  std::uint8_t LastKey;                   // the last key code read during play
+  PerMonster<std::int16_t> MonsterState;  // 2 active, otherwise a waiting roll
   PerMonster<std::uint16_t> MonsterY;
   PerMonster<std::uint16_t> MonsterX;
   std::int16_t SpitX, SpitY;  // the spit's frame corner; SpitX counts emerging steps
@@ -45,5 +45,24 @@ struct GameState {
 
 // The game in progress.
 extern GameState Game;
+
+// Save slots and sprites of the game's objects (monster k uses slot k and sprite k + 1).
+constexpr int FlySlot = 0;
+constexpr int AmmoDropSlot = 9;
+constexpr int ShotSlot = 10;
+constexpr int LifeDropSlot = 26;
+constexpr int BannerSlot = 27;  // each sliding banner letter, then the wandering fly
+constexpr int AmmoDropSprite = 9;
+constexpr int ShotSprite = 10;
+
+// Sets up Game and save slots 0..10 for a new game, on a screen that has just been cleared.
+// MonsterState, ShotKills and the wing frame carry over from the previous game.
+void ResetGame();
+
+// One random jitter of the fly, of the frog and of the extra life. Each coordinate gets a
+// draw one way and a draw the other way; near a bound the outward draw is skipped.
+void DriftFly();
+void DriftFrog();
+void DriftLifeDrop();
 
 }  // namespace mukha

@@ -1,0 +1,170 @@
+#include "game/monsters.h"
+
+#include <cstdint>
+
+#include "game/effects.h"
+#include "game/state.h"
+#include "game/status_bar.h"
+#include "platform/platform.h"
+#include "sprites/sprites.h"
+
+namespace mukha {
+
+namespace {
+
+constexpr std::int16_t Active = 2;
+
+bool IsActive(int k) {
+  return Game.MonsterState[k] == Active;
+}
+
+// Bounds derived from an unsigned 16-bit coordinate stay unsigned 16-bit values.
+std::int32_t U16(int value) {
+  return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
+
+void EraseMonsters() {
+  for (int k = 1; k <= MonsterCount; ++k) {
+    if (IsActive(k)) RestoreUnder(k, Game.MonsterX[k], Game.MonsterY[k]);
+  }
+}
+
+int MonsterRollBound(int kills) {
+  if (kills >= 90) return 0;
+  return 50 - (kills + 1) / 2;
+}
+
+void RollMonstersIntoPlay() {
+  GameState& g = Game;
+  if (g.FrogState != 0) return;
+  for (int k = 1; k <= MonsterCount; ++k) {
+    if (IsActive(k)) continue;
+    if (g.Kills >= 90) {
+      g.MonsterState[k] = Active;
+    } else {
+      // The roll is kept as the waiting state; a draw of 2 brings the monster in.
+      g.MonsterState[k] =
+          static_cast<std::int16_t>(Random(static_cast<std::uint16_t>(MonsterRollBound(g.Kills))));
+    }
+  }
+}
+
+void MonstersFall() {
+  for (int k = 1; k <= MonsterCount; ++k) {
+    // A dissolving monster stays where it was hit.
+    if (IsActive(k) && k != Game.BlastIndex) {
+      Game.MonsterY[k] = static_cast<std::uint16_t>(Game.MonsterY[k] + k);
+    }
+  }
+}
+
+void MonstersAtBottomWait() {
+  GameState& g = Game;
+  for (int k = 1; k <= MonsterCount; ++k) {
+    if (IsActive(k) && g.MonsterY[k] >= 190) {
+      g.MonsterY[k] = 20;
+      g.MonsterX[k] = Random(305);
+      g.MonsterState[k] = 0;
+    }
+  }
+}
+
+void SaveUnderMonsters() {
+  for (int k = 1; k <= MonsterCount; ++k) {
+    if (IsActive(k)) SaveUnder(k, Game.MonsterX[k], Game.MonsterY[k]);
+  }
+}
+
+void DrawMonsters() {
+  for (int k = 1; k <= MonsterCount; ++k) {
+    if (IsActive(k)) DrawSprite(k + 1, Game.MonsterX[k], Game.MonsterY[k]);
+  }
+}
+
+void ParkWaitingMonsters() {
+  if (Game.FrogState != 2) return;
+  // Out of the frog's way, below the screen, for the rest of the game.
+  for (int k = 1; k <= MonsterCount; ++k) {
+    if (Game.MonsterY[k] == 20) Game.MonsterY[k] = 200;
+  }
+}
+
+void CountHitCooldown() {
+  if (Game.HitCooldown != 0) --Game.HitCooldown;
+}
+
+bool MonsterTouchesFly(int k) {
+  const GameState& g = Game;
+  // The left bound may go below 0 for a monster at the left edge; it must not wrap.
+  const std::int32_t left = static_cast<std::int32_t>(g.MonsterX[k]) - 12;
+  return g.FlyX >= left && g.FlyX <= U16(g.MonsterX[k] + 12) && g.FlyY >= U16(g.MonsterY[k] - 15) &&
+         g.FlyY <= U16(g.MonsterY[k] + 15) && g.HitCooldown == 0 && k != g.BlastIndex;
+}
+
+bool SpitTouchesFly() {
+  const GameState& g = Game;
+  // Only a falling drop hurts; nothing is left behind once it has vanished.
+  return g.SpitActive == 2 && g.FlyX >= g.SpitX - 5 && g.FlyX <= g.SpitX + 18 &&
+         g.FlyY >= g.SpitY - 3 && g.FlyY <= g.SpitY + 27 && g.HitCooldown == 0;
+}
+
+void HitsOnFly() {
+  // A hit sets the cooldown, so every later test of the step fails: one life per step.
+  for (int k = 1; k <= MonsterCount; ++k) {
+    if (MonsterTouchesFly(k) || SpitTouchesFly()) HitFly();
+  }
+}
+
+bool ShotReachesMonster(int k) {
+  const GameState& g = Game;
+  const std::int32_t left = static_cast<std::int32_t>(g.MonsterX[k]) - 12;
+  return g.ShotX >= left && g.ShotX <= U16(g.MonsterX[k] + 12) && g.ShotY >= g.MonsterY[k] &&
+         g.ShotY <= U16(g.MonsterY[k] + 10);
+}
+
+void ShotHitsMonster() {
+  GameState& g = Game;
+  if (g.FrogState == 2) return;
+  for (int k = 1; k <= MonsterCount; ++k) {
+    // Whether the monster is active does not matter: a waiting one at the top is hit too.
+    if (ShotReachesMonster(k) && g.ShotState == 2 && g.BlastState != 1) {
+      g.BlastState = 1;
+      g.BlastTimer = 5;
+      g.BlastIndex = static_cast<std::int16_t>(k);
+    }
+  }
+}
+
+void MonsterDissolveStep() {
+  GameState& g = Game;
+  if (g.FrogState == 2 || g.BlastState != 1) return;
+  const int b = g.BlastIndex;
+  DissolveSound();
+  DissolveSprite(b + 1, g.MonsterX[b], g.MonsterY[b]);
+  WaitTicks(Random(2));
+  NoSound();
+  RestoreUnder(b, g.MonsterX[b], g.MonsterY[b]);
+  --g.BlastTimer;
+  if (g.BlastTimer == 0) g.BlastState = 2;
+}
+
+void MonsterDissolveEnd() {
+  GameState& g = Game;
+  if (g.FrogState == 2 || g.BlastState != 2) return;
+  const int b = g.BlastIndex;
+  g.MonsterY[b] = 20;
+  g.MonsterX[b] = Random(305);
+  // A block at the top edge between the status-bar groups, where nothing is drawn: the
+  // monster's next erase at its new place paints black.
+  SaveUnder(b, 200, 0);
+  g.BlastState = 0;
+  g.BlastIndex = 0;
+  ++g.Kills;
+  ShowKills(g.Kills);
+  ++g.ShotKills;
+  if (g.Kills == 100) g.FrogState = 1;
+}
+
+}  // namespace mukha
