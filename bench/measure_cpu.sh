@@ -6,6 +6,8 @@
 #     (bench/reference_presenter.c; goal: at most 1.5 times the reference);
 #   - the tick's lateness against its deadline over 1,000 ticks (goal: p99 under 0.25 ms).
 # Usage: bench/measure_cpu.sh   (uses the build in build/; configure and build it first)
+# mukha runs with --no-focus-pause: the windows share one display, and a window that loses
+# the focus to the other would pause.
 # Environment: BUILD (build directory), MEASURE_SECONDS (default 20), SKIP_LATENESS=1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,13 +74,13 @@ window() {
 echo "Desktop host under Xvfb, $MEASURE_SECONDS s each ($(nproc) cores)"
 
 echo "In the menu, once the title has slid in:"
-start menu env -u SDL_AUDIODRIVER "$BUILD/mukha"
-start menu+sound env SDL_AUDIODRIVER=dummy "$BUILD/mukha"
+start menu env -u SDL_AUDIODRIVER "$BUILD/mukha" --no-focus-pause
+start menu+sound env SDL_AUDIODRIVER=dummy "$BUILD/mukha" --no-focus-pause
 sleep 15
 window menu menu+sound
 
 echo "During a scripted game, side by side with the bare reference presenter:"
-start game env -u SDL_AUDIODRIVER "$BUILD/mukha" --seed 1 --script bench/game_script.txt
+start game env -u SDL_AUDIODRIVER "$BUILD/mukha" --no-focus-pause --seed 1 --script bench/game_script.txt
 start reference "$BUILD/reference-presenter"
 sleep 16
 window game reference

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/sdl/tick_clock.h"
 
@@ -67,9 +68,14 @@ class SdlHostTest : public ::testing::Test {
     event.type = SDL_CONTROLLERBUTTONUP;
     SDL_PushEvent(&event);
   }
+  // Lets the host look at the events pushed (it polls them at most once a millisecond).
+  void Pump() {
+    Sleep(2);
+    host_->Pump();
+  }
   // Every code ReadKey gives until the queue is empty.
   std::vector<int> Codes() {
-    host_->Pump();
+    Pump();
     std::vector<int> codes;
     while (KeyPressed())
       codes.push_back(ReadKey());
@@ -119,7 +125,7 @@ TEST_F(SdlHostTest, HostKeysNeverReachTheGame) {
 
 TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
   Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE);
-  host_->Pump();
+  Pump();
   EXPECT_NE(Title().find("paused"), std::string::npos) << Title();
   const std::uint64_t ticks = host_->Ticks();
   const double time = host_->Time();
@@ -131,7 +137,7 @@ TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
   EXPECT_EQ(host_->Time(), time);
 
   Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE);  // the same key resumes
-  host_->Pump();
+  Pump();
   EXPECT_EQ(Title(), "mukha");
   EXPECT_LT(host_->Time() - time, 0.5) << "the pause is cut out of the tick count";
   Sleep(120);
@@ -141,12 +147,12 @@ TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
 
   // Losing the focus pauses as well, until the focus comes back.
   Window(SDL_WINDOWEVENT_FOCUS_LOST);
-  host_->Pump();
+  Pump();
   const std::uint64_t unfocused = host_->Ticks();
   Sleep(120);
   EXPECT_EQ(host_->Ticks(), unfocused);
   Window(SDL_WINDOWEVENT_FOCUS_GAINED);
-  host_->Pump();
+  Pump();
   Sleep(120);
   EXPECT_GE(host_->Ticks(), unfocused + 2);
 }
@@ -154,12 +160,42 @@ TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
 TEST_F(SdlHostTest, ClosingTheWindowLeavesWithTheBanner) {
   Window(SDL_WINDOWEVENT_CLOSE);
   try {
-    host_->Pump();
+    Pump();
     FAIL() << "closing the window did not end the program";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.code, 0);
     EXPECT_TRUE(exit.banner);
   }
+}
+
+// The window shows what the logic drew once it waits, not a half-drawn step.
+TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
+  BuildPalette();
+  WaitTicks(1);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->format->BytesPerPixel, 4);
+  ASSERT_EQ(surface->w, 960);
+  ASSERT_EQ(surface->h, 720);
+  auto shown = [&](int x, int y) {
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::uint8_t r, g, b;
+    SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], surface->format, &r, &g, &b);
+    return (r << 16) | (g << 8) | b;
+  };
+  // Pixel (160, 100) of the Screen covers window columns 480..482, rows 360..362 whole and
+  // six tenths of row 363, where it meets row 101.
+  PutPixel(160, 100, 15);  // (60, 0, 0): red 243
+  KeyPressed();            // one poll in the middle of a step shows nothing yet
+  EXPECT_EQ(shown(481, 361), 0);
+  WaitTicks(1);
+  EXPECT_EQ(shown(480, 360), 243 << 16);
+  EXPECT_EQ(shown(482, 362), 243 << 16);
+  EXPECT_EQ(shown(481, 363), 146 << 16);
+  EXPECT_EQ(shown(479, 361), 0);
+  EXPECT_EQ(shown(483, 361), 0);
+  EXPECT_EQ(shown(481, 359), 0);
+  EXPECT_EQ(shown(481, 364), 0);
 }
 
 TEST_F(SdlHostTest, WaitTicksSleepsToTheTick) {

@@ -95,30 +95,64 @@ TEST(SdlScaler, AxisMapBlendsOnlyWhereTwoSourcePixelsMeet) {
   }
 }
 
+bool Covered(int x, int y, const Band* bands, int count) {
+  for (int k = 0; k < count; ++k) {
+    const Band& b = bands[k];
+    if (y >= b.firstRow && y <= b.lastRow && x >= b.firstColumn && x <= b.lastColumn) return true;
+  }
+  return false;
+}
+
 TEST(SdlScaler, ChangedBandsCoverEveryChangeAndNothingFarFromIt) {
   std::vector<std::uint8_t> before(64000, 0), now(64000, 0);
-  Band bands[4];
-  EXPECT_EQ(FindChangedBands(now.data(), before.data(), bands, 4), 0);
+  Band bands[64];
+  EXPECT_EQ(FindChangedBands(now.data(), before.data(), bands, 64), 0);
 
-  now[10 * 320 + 5] = 1;     // two pixels near the top
-  now[12 * 320 + 40] = 1;    // (two rows apart: one band)
-  now[150 * 320 + 300] = 1;  // and one far below
-  ASSERT_EQ(FindChangedBands(now.data(), before.data(), bands, 4), 2);
-  EXPECT_EQ(bands[0].firstRow, 10);
-  EXPECT_EQ(bands[0].lastRow, 12);
-  EXPECT_EQ(bands[0].firstColumn, 5);
-  EXPECT_EQ(bands[0].lastColumn, 40);
-  EXPECT_EQ(bands[1].firstRow, 150);
-  EXPECT_EQ(bands[1].lastRow, 150);
-  EXPECT_EQ(bands[1].firstColumn, 300);
-  EXPECT_EQ(bands[1].lastColumn, 300);
+  // Two 16x16 objects on the same rows, far apart: a band each, a tile or so around it.
+  auto block = [&](int x0, int y0) {
+    for (int y = y0; y < y0 + 16; ++y) {
+      for (int x = x0; x < x0 + 16; ++x)
+        now[static_cast<std::size_t>(y) * 320 + x] = 9;
+    }
+  };
+  block(20, 50);
+  block(280, 53);
+  int count = FindChangedBands(now.data(), before.data(), bands, 64);
+  ASSERT_EQ(count, 2);
+  for (int k = 0; k < count; ++k) {
+    EXPECT_LE(bands[k].lastColumn - bands[k].firstColumn + 1, 32);
+    EXPECT_LE(bands[k].lastRow - bands[k].firstRow + 1, 32);
+  }
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      if (now[static_cast<std::size_t>(y) * 320 + x] != 0) {
+        ASSERT_TRUE(Covered(x, y, bands, count)) << x << "," << y;
+      }
+    }
+  }
 
-  // More bands than room: the last one takes in the rest.
-  for (int y = 0; y < 200; y += 20)
-    now[y * 320 + y] = 7;
-  const int count = FindChangedBands(now.data(), before.data(), bands, 4);
-  ASSERT_EQ(count, 4);
-  EXPECT_EQ(bands[3].lastRow, 180);
+  // Changes all over, with room for only four bands: still every change is covered.
+  std::mt19937 random(3);
+  for (int i = 0; i < 300; ++i)
+    now[random() % 64000] = static_cast<std::uint8_t>(1 + random() % 200);
+  for (int room : {64, 4, 1}) {
+    count = FindChangedBands(now.data(), before.data(), bands, room);
+    ASSERT_LE(count, room);
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (now[i] != before[i]) {
+        ASSERT_TRUE(Covered(static_cast<int>(i % 320), static_cast<int>(i / 320), bands, count))
+            << "pixel " << i << " with room for " << room;
+      }
+    }
+  }
+  // One tall object makes one band.
+  std::fill(now.begin(), now.end(), 0);
+  for (int y = 100; y < 180; ++y)
+    now[static_cast<std::size_t>(y) * 320 + 160] = 1;
+  count = FindChangedBands(now.data(), before.data(), bands, 64);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(bands[0].firstRow, 96);
+  EXPECT_EQ(bands[0].lastRow, 183);
 }
 
 // Drawing only the changed bands gives the same pixels as drawing everything afresh.
@@ -145,8 +179,8 @@ TEST(SdlScaler, DrawingChangedBandsMatchesAFullRedraw) {
     }
     screen[0] = static_cast<std::uint8_t>(screen[0] + 1);  // corners
     screen[63999] = static_cast<std::uint8_t>(screen[63999] + 1);
-    Band bands[16];
-    const int count = FindChangedBands(screen.data(), before.data(), bands, 16);
+    Band bands[64];
+    const int count = FindChangedBands(screen.data(), before.data(), bands, 64);
     std::vector<std::uint32_t> untouched = out;
     for (int i = 0; i < count; ++i) {
       const Rect r = scaler.Draw(screen.data(), palette.data(), bands[i], out.data(), w);

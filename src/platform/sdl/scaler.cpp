@@ -17,8 +17,9 @@ int DisplayHeight(AspectMode aspect) {
   return aspect == AspectMode::FourThree ? 240 : 200;
 }
 
-// Changed rows this close together are converted as one band.
-constexpr int MergeGap = 4;
+// Changes are found in tiles of this size, so that objects far apart on the same rows are
+// converted apart.
+constexpr int TileWidth = 16, TileHeight = 8;
 
 Rect FitProportion(int windowWidth, int windowHeight, int w, int h) {
   Rect r;
@@ -105,23 +106,51 @@ std::vector<Tap> BuildAxisMap(int sourceLength, int targetLength) {
 
 int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before, Band* bands,
                      int maxBands) {
+  if (maxBands <= 0) return 0;
+  // Which tiles changed.
+  constexpr int Columns = ScreenWidth / TileWidth, Rows = ScreenHeight / TileHeight;
+  bool dirty[Rows][Columns] = {};
+  bool any = false;
+  for (int ty = 0; ty < Rows; ++ty) {
+    for (int y = ty * TileHeight; y < (ty + 1) * TileHeight; ++y) {
+      const std::uint8_t* a = now + y * ScreenWidth;
+      const std::uint8_t* b = before + y * ScreenWidth;
+      if (std::memcmp(a, b, ScreenWidth) == 0) continue;
+      for (int tx = 0; tx < Columns; ++tx) {
+        if (!dirty[ty][tx] && std::memcmp(a + tx * TileWidth, b + tx * TileWidth, TileWidth) != 0) {
+          dirty[ty][tx] = any = true;
+        }
+      }
+    }
+  }
+  if (!any) return 0;
+
+  // Runs of changed tiles in each tile row; a run that overlaps a band reaching down to the
+  // tile row above extends that band, others start a band of their own.
   int count = 0;
-  for (int y = 0; y < ScreenHeight; ++y) {
-    const std::uint8_t* a = now + y * ScreenWidth;
-    const std::uint8_t* b = before + y * ScreenWidth;
-    if (std::memcmp(a, b, ScreenWidth) == 0) continue;
-    int left = 0, right = ScreenWidth - 1;
-    while (a[left] == b[left])
-      ++left;
-    while (a[right] == b[right])
-      --right;
-    if (count > 0 && (y - bands[count - 1].lastRow <= MergeGap || count == maxBands)) {
-      Band& band = bands[count - 1];
-      band.lastRow = y;
-      band.firstColumn = std::min(band.firstColumn, left);
-      band.lastColumn = std::max(band.lastColumn, right);
-    } else if (maxBands > 0) {
-      bands[count++] = {y, y, left, right};
+  for (int ty = 0; ty < Rows; ++ty) {
+    const int top = ty * TileHeight, bottom = top + TileHeight - 1;
+    for (int tx = 0; tx < Columns; ++tx) {
+      if (!dirty[ty][tx]) continue;
+      int end = tx;
+      while (end + 1 < Columns && dirty[ty][end + 1])
+        ++end;
+      const int left = tx * TileWidth, right = (end + 1) * TileWidth - 1;
+      tx = end;
+      Band* into = nullptr;
+      for (int k = 0; k < count && !into; ++k) {
+        const Band& b = bands[k];
+        if (b.lastRow == top - 1 && b.firstColumn <= right && left <= b.lastColumn)
+          into = &bands[k];
+      }
+      if (!into && count == maxBands) into = &bands[count - 1];
+      if (into) {
+        into->lastRow = std::max(into->lastRow, bottom);
+        into->firstColumn = std::min(into->firstColumn, left);
+        into->lastColumn = std::max(into->lastColumn, right);
+      } else {
+        bands[count++] = {top, bottom, left, right};
+      }
     }
   }
   return count;
@@ -166,7 +195,6 @@ void PictureScaler::SetSize(int width, int height) {
   rows_ = BuildAxisMap(ScreenHeight, height_);
   ReadRanges(columns_, ScreenWidth, &columnFirst_, &columnLast_);
   ReadRanges(rows_, ScreenHeight, &rowFirst_, &rowLast_);
-  expanded_.assign(static_cast<std::size_t>(width_) * ScreenHeight, 0);
   needAll_ = true;
 }
 
@@ -231,26 +259,30 @@ Rect PictureScaler::Draw(const std::uint8_t* screen, const std::uint32_t* palett
   const Tap& lastTap = columns_[static_cast<std::size_t>(c1)];
   const int s1 = std::min(ScreenWidth - 1, lastTap.source + (lastTap.weight < 256 ? 1 : 0));
 
+  // Each output row is a copy of one source row, or a blend of two where they meet. The
+  // first copy of a source row is converted from the Screen, the others copied from it.
   std::array<std::uint32_t, ScreenWidth> colours;
-  for (int s = band.firstRow; s <= band.lastRow; ++s) {
-    const std::uint8_t* row = screen + s * ScreenWidth;
-    for (int x = s0; x <= s1; ++x)
-      colours[x] = palette[row[x]];
-    ExpandColours(colours.data(), c0, c1, &expanded_[static_cast<std::size_t>(s) * width_]);
-  }
   const std::size_t bytes = static_cast<std::size_t>(c1 - c0 + 1) * sizeof(std::uint32_t);
+  const std::uint32_t* converted = nullptr;  // the last output row converted from one source row
+  int convertedSource = -1;
   for (int i = r0; i <= r1; ++i) {
     const Tap tap = rows_[static_cast<std::size_t>(i)];
     std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(i) * pitch;
-    if (tap.weight == 256) {
-      std::memcpy(dst + c0, &expanded_[static_cast<std::size_t>(tap.source) * width_ + c0], bytes);
+    const std::uint8_t* a = screen + tap.source * ScreenWidth;
+    if (tap.weight == 256 && tap.source == convertedSource) {
+      std::memcpy(dst + c0, converted + c0, bytes);
       continue;
     }
-    // A row where two source rows meet: blend them once per source pixel, then spread.
-    const std::uint8_t* a = screen + tap.source * ScreenWidth;
-    const std::uint8_t* b = a + ScreenWidth;
-    for (int x = s0; x <= s1; ++x)
-      colours[x] = BlendPixel(palette[a[x]], palette[b[x]], tap.weight);
+    if (tap.weight == 256) {
+      for (int x = s0; x <= s1; ++x)
+        colours[x] = palette[a[x]];
+      converted = dst;
+      convertedSource = tap.source;
+    } else {
+      const std::uint8_t* b = a + ScreenWidth;
+      for (int x = s0; x <= s1; ++x)
+        colours[x] = BlendPixel(palette[a[x]], palette[b[x]], tap.weight);
+    }
     ExpandColours(colours.data(), c0, c1, dst);
   }
   return {c0, r0, c1 - c0 + 1, r1 - r0 + 1};

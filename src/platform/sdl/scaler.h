@@ -51,8 +51,9 @@ struct Band {
   int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
 };
 
-// Compares two 320x200 pictures and gathers the changed rows into at most `maxBands` bands
-// (changed rows a few apart share a band). Returns the number of bands.
+// Compares two 320x200 pictures and gathers what changed into at most `maxBands` bands, in
+// tiles of 16x8: changed tiles side by side or one under another share a band, objects far
+// apart get bands of their own. Returns the number of bands.
 int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before, Band* bands,
                      int maxBands);
 
@@ -81,10 +82,7 @@ class PictureScaler {
   std::vector<Tap> columns_, rows_;
   // The output pixels that read each source column and row: [first, last].
   std::vector<int> columnFirst_, columnLast_, rowFirst_, rowLast_;
-  // Each source row spread over the output width, kept between frames so that only changed
-  // rows are converted again (rows where two meet are blended from the Screen directly);
-  // valid for the palette it was converted with.
-  std::vector<std::uint32_t> expanded_;
+  // The palette of the last frame: a new one redraws everything.
   std::array<std::uint32_t, 256> palette_{};
   bool needAll_ = true;
 };

@@ -35,6 +35,8 @@ constexpr std::int64_t LongWaitNs = 500 * Millisecond;
 // How long before a tick's deadline the host handles its events, so that the work is done
 // when the tick begins.
 constexpr std::int64_t PumpAheadNs = 500'000;
+// Host events are polled at most this often while the logic runs.
+constexpr std::int64_t PollIntervalNs = 1'000'000;
 // Empty polls in a row, with no wait between them, after which polling blocks.
 constexpr int PollsBeforeBlocking = 16;
 
@@ -130,6 +132,9 @@ class SdlHost final : public Host {
 
   // Handles every pending host event.
   void PollEvents();
+  // Shows the Screen if it changed; called whenever the logic waits (never from Pump, which
+  // also runs in the middle of a step, when the picture is half drawn).
+  void Present();
   // Sleeps to a tick's deadline, handling host events shortly before it.
   void SleepUntilTickDeadline(std::int64_t deadline);
   void HandleEvent(const SDL_Event& event);
@@ -156,7 +161,7 @@ class SdlHost final : public Host {
   bool graphics_ = false;
   unsigned pausedBy_ = 0;
   int idleStreak_ = 0;
-  bool pumpedBeforeDeadline_ = false;
+  std::int64_t lastPollNs_ = INT64_MIN / 2;
   bool muted_ = false;
   std::uint16_t tone_ = 0;
 
@@ -214,19 +219,22 @@ bool SdlHost::Open(std::string* error) {
 }
 
 void SdlHost::Pump() {
-  // Right after a tick's sleep the host events were handled just before the deadline; only
-  // the tick's own business remains, so the wait returns as promptly as the sleep allows.
-  const bool eventsHandled = pumpedBeforeDeadline_;
-  pumpedBeforeDeadline_ = false;
-  if (!eventsHandled) PollEvents();
   const std::int64_t now = MonotonicNs();
+  // Host events handled less than a millisecond ago (just before this tick's deadline, or
+  // earlier in this step) can wait for the next round: a tick's wait then returns as
+  // promptly as the sleep allows, and a game step costs one poll of the display, not three.
+  if (now - lastPollNs_ >= PollIntervalNs) PollEvents();
   while (auto key = repeat_.Due(now))
     PushKeystroke(*key);
   timeline_.Reach(clock_.TicksAt(now));
-  if (graphics_ && !eventsHandled) video_->Update(MonotonicNs());
+}
+
+void SdlHost::Present() {
+  if (graphics_) video_->Update(MonotonicNs());
 }
 
 void SdlHost::PollEvents() {
+  lastPollNs_ = MonotonicNs();
   SDL_Event event;
   while (SDL_PollEvent(&event))
     HandleEvent(event);
@@ -236,14 +244,15 @@ void SdlHost::SleepUntilTickDeadline(std::int64_t deadline) {
   if (MonotonicNs() < deadline - PumpAheadNs) {
     SleepUntilNs(deadline - PumpAheadNs);
     PollEvents();
-    if (graphics_) video_->Update(MonotonicNs());
+    Present();  // for a window uncovered or resized meanwhile
   }
   SleepUntilNs(deadline);
-  pumpedBeforeDeadline_ = MonotonicNs() >= deadline;
 }
 
 void SdlHost::SleepUntil(std::uint64_t tick) {
   idleStreak_ = 0;
+  // The logic has drawn its step and waits: now it is shown.
+  Present();
   const std::int64_t now = MonotonicNs();
   if (pausedBy_) {
     WaitForEvent(now + LongWaitNs);
@@ -265,6 +274,7 @@ void SdlHost::Idle() {
 }
 
 void SdlHost::WaitForKey() {
+  Present();
   const std::int64_t now = MonotonicNs();
   std::int64_t deadline = now + LongWaitNs;
   if (!pausedBy_) {
@@ -281,6 +291,7 @@ void SdlHost::WaitForKey() {
 void SdlHost::WaitForEvent(std::int64_t deadlineNs) {
   const std::int64_t now = MonotonicNs();
   if (deadlineNs <= now) return;
+  lastPollNs_ = INT64_MIN / 2;  // whatever wakes us, the next Pump looks at every event
   // With a gamepad connected SDL would poll every millisecond; short sleeps cost less.
   if (!pads_.empty()) {
     SleepUntilNs(std::min(deadlineNs, now + GamepadPollNs));

@@ -13,7 +13,7 @@ namespace mukha {
 
 namespace {
 
-constexpr int MaxBands = 16;
+constexpr int MaxBands = 64;
 
 // A GPU the host can use: a DRM render node. Without one, OpenGL is a software rasterizer
 // that costs far more than writing the pixels ourselves.
