@@ -1,5 +1,7 @@
 #include "platform/sdl/icon.h"
 
+#include <algorithm>
+
 #include "platform/palette.h"
 #include "sprites/sprites.h"
 
@@ -7,23 +9,34 @@ namespace mukha {
 
 std::vector<std::uint8_t> FlyIcon(int size) {
   const Sprite& fly = SpriteBank[0];
-  bool any = false;
-  for (std::uint8_t pixel : fly) {
+  auto visible = [&](int u, int v) {
+    const std::uint8_t pixel = fly[static_cast<std::size_t>(u * SpriteSize + v)];
     const DacEntry& c = Dac()[pixel];
-    if (pixel != 0 && (c.r | c.g | c.b) != 0) any = true;
+    return pixel != 0 && (c.r | c.g | c.b) != 0;
+  };
+  // The fly's own extent within its 16x16 block, enlarged by a whole factor and centred.
+  int left = SpriteSize, right = -1, top = SpriteSize, bottom = -1;
+  for (int u = 0; u < SpriteSize; ++u) {
+    for (int v = 0; v < SpriteSize; ++v) {
+      if (!visible(u, v)) continue;
+      left = std::min(left, u);
+      right = std::max(right, u);
+      top = std::min(top, v);
+      bottom = std::max(bottom, v);
+    }
   }
-  if (!any || size < SpriteSize) return {};
-  const int factor = size / SpriteSize;
-  const int offset = (size - SpriteSize * factor) / 2;
+  if (right < 0) return {};
+  const int width = right - left + 1, height = bottom - top + 1;
+  const int factor = size / std::max(width, height);
+  if (factor < 1) return {};
+  const int x0 = (size - width * factor) / 2, y0 = (size - height * factor) / 2;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 0);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const int u = (x - offset) / factor, v = (y - offset) / factor;
-      if (x < offset || y < offset || u >= SpriteSize || v >= SpriteSize) continue;
-      const std::uint8_t pixel = fly[static_cast<std::size_t>(u * SpriteSize + v)];
-      if (pixel == 0) continue;
-      const DacEntry& c = Dac()[pixel];
-      std::uint8_t* out = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+  for (int y = 0; y < height * factor; ++y) {
+    for (int x = 0; x < width * factor; ++x) {
+      const int u = left + x / factor, v = top + y / factor;
+      if (!visible(u, v)) continue;
+      const DacEntry& c = Dac()[fly[static_cast<std::size_t>(u * SpriteSize + v)]];
+      std::uint8_t* out = &rgba[(static_cast<std::size_t>(y0 + y) * size + x0 + x) * 4];
       out[0] = ExpandChannel(c.r);
       out[1] = ExpandChannel(c.g);
       out[2] = ExpandChannel(c.b);

@@ -6,9 +6,10 @@
 
 namespace mukha {
 
-// A size x size picture of the fly's sprite in the current DAC colours, enlarged by the
-// largest whole factor that fits and centred, as R, G, B, A bytes per pixel (colour 0
-// transparent). Empty when the sprite has no pixels or the DAC is still black.
+// A size x size picture of the fly (sprite 0) in the current DAC colours: its visible
+// pixels enlarged by the largest whole factor that fits, centred, as R, G, B, A bytes per
+// pixel (the rest transparent). Empty when nothing of the sprite shows yet (an empty bank,
+// or a DAC still black) or the size is too small.
 std::vector<std::uint8_t> FlyIcon(int size);
 
 }  // namespace mukha
