@@ -5,13 +5,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/sdl/tick_clock.h"
+#include "support/png_read.h"
 
 namespace mukha {
 namespace {
@@ -112,15 +115,49 @@ TEST_F(SdlHostTest, KeysAndButtonsReachReadKeyAsPcCodes) {
   EXPECT_EQ(Codes(), (V{32, 0, 80, 13, 27}));
 }
 
-TEST_F(SdlHostTest, HostKeysNeverReachTheGame) {
-  Key(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);  // fullscreen
-  Key(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);  // and back
-  Key(SDLK_F10, SDL_SCANCODE_F10);                   // mute
+TEST_F(SdlHostTest, HostKeysDoTheirWorkAndNeverReachTheGame) {
+  // Alt+Enter and F11 toggle fullscreen; leaving it gives the window its size back.
+  SDL_SetWindowSize(window_, 1000, 700);
+  Key(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+  EXPECT_EQ(Codes(), V{});
+  EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Key(SDLK_F11, SDL_SCANCODE_F11);
+  EXPECT_EQ(Codes(), V{});
+  EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  EXPECT_EQ(w, 1000);
+  EXPECT_EQ(h, 700);
+
+  Key(SDLK_F10, SDL_SCANCODE_F10);  // mute
   EXPECT_EQ(Codes(), V{});
   EXPECT_NE(Title().find("muted"), std::string::npos) << Title();
   Key(SDLK_F10, SDL_SCANCODE_F10);
   EXPECT_EQ(Codes(), V{});
   EXPECT_EQ(Title(), "mukha");
+
+  // F12 writes the Screen to a new file each time, never over an older one.
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  char dir[] = "/tmp/mukha-shots-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  ASSERT_EQ(chdir(dir), 0);
+  PutPixel(3, 4, 200);
+  for (int i = 0; i < 3; ++i)
+    Key(SDLK_F12, SDL_SCANCODE_F12);
+  EXPECT_EQ(Codes(), V{});
+  std::vector<std::string> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    shots.push_back(entry.path().filename().string());
+    testing::IndexedImage image;
+    ASSERT_TRUE(testing::ReadIndexedPng(entry.path().string(), &image)) << entry.path();
+    EXPECT_EQ(image.At(3, 4), 200);
+  }
+  EXPECT_EQ(shots.size(), 3u);
+  for (const std::string& name : shots)
+    EXPECT_EQ(name.rfind("mukha-", 0), 0u) << name;
+  ASSERT_EQ(chdir(previous), 0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
