@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/palette.h"
 #include "shell/shell.h"
@@ -64,6 +65,45 @@ TEST(EndToEnd, BadInputEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+// Files the run would write are checked before it starts, and none is made when the command
+// line is refused.
+TEST(EndToEnd, UnwritableOutputIsRefusedBeforeTheRunAndLeavesNoFileBehind) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/exit.txt", ExitScript);
+  WriteFile(dir + "/bad.txt", "0 Enter\n1 Fly\n");
+  const std::string trace = dir + "/trace.txt";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--screenshot", "10:" + dir + "/no/such/dir/shot.png"}, "--screenshot"},
+      {{"--screenshot", "10:" + dir}, "--screenshot"},
+      {{"--screenshot", "10:" + dir + "/a.png", "--screenshot", "12:" + dir + "/no/b.png"},
+       dir + "/no/b.png"},
+      {{"--trace-sound", dir + "/no/such/dir/trace.txt"}, "--trace-sound"},
+      {{"--trace-sound", dir}, "--trace-sound"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(trace);
+    std::vector<std::string> args{"--headless", "--script", dir + "/exit.txt", "--trace-sound",
+                                  trace};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = RunMukha(args);
+    EXPECT_EQ(run.exitCode, 2) << c.message << "\n" << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(trace)) << c.message;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/a.png")) << c.message;
+  }
+  std::filesystem::remove(trace);
+  const RunResult run =
+      RunMukha({"--headless", "--script", dir + "/bad.txt", "--trace-sound", trace});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_FALSE(std::filesystem::exists(trace));
 }
 
 TEST(EndToEnd, UntilEndsTheRunWithoutBanner) {

@@ -1,8 +1,12 @@
 #include "shell/options.h"
 
-#include <CLI/CLI.hpp>
+#include <unistd.h>
 
+#include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "shell/script.h"
@@ -28,6 +32,26 @@ std::optional<std::string> ParseScreenshot(const std::string& text,
     return "--screenshot: expected TICK:FILE, got '" + text + "'";
   }
   *out = {tick, text.substr(colon + 1)};
+  return std::nullopt;
+}
+
+// A file the run will write: either one that may be overwritten, or a new one in a folder
+// that may be written. Nothing is created here, so a refused command line leaves no trace.
+std::optional<std::string> CheckWritable(const char* option, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file(path);
+  const auto problem = [&](const std::string& why) {
+    return std::string(option) + ": cannot write '" + path + "': " + why;
+  };
+  if (fs::is_directory(file, ec)) return problem("it is a folder");
+  if (fs::exists(file, ec)) {
+    if (access(path.c_str(), W_OK) != 0) return problem(std::strerror(errno));
+    return std::nullopt;
+  }
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return problem("no such folder");
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return problem(std::strerror(errno));
   return std::nullopt;
 }
 
@@ -115,7 +139,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   for (const std::string& text : screenshotTexts) {
     std::pair<std::uint64_t, std::string> shot;
     if (auto error = ParseScreenshot(text, &shot)) return fail(*error);
+    if (auto error = CheckWritable("--screenshot", shot.second)) return fail(*error);
     options->screenshots.push_back(std::move(shot));
+  }
+  if (!options->soundTracePath.empty()) {
+    if (auto error = CheckWritable("--trace-sound", options->soundTracePath)) return fail(*error);
   }
   return std::nullopt;
 }
