@@ -1,8 +1,8 @@
 #include "shell/script.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -26,6 +26,42 @@ bool ParseByte(std::string_view text, int low, int* value) {
   std::uint64_t n = 0;
   if (!ParseTickNumber(text, &n) || n > 255 || static_cast<int>(n) < low) return false;
   *value = static_cast<int>(n);
+  return true;
+}
+
+// A script's text as a message shows it: plain characters as they are, every other byte as
+// \xNN, cut short after 40 characters.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t Shown = 40;
+  std::string out = "'";
+  for (std::size_t i = 0; i < text.size() && i < Shown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= ' ' && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      constexpr char Hex[] = "0123456789abcdef";
+      out += {'\\', 'x', Hex[c >> 4], Hex[c & 15]};
+    }
+  }
+  if (text.size() > Shown) out += "...";
+  return out + "'";
+}
+
+// Reads one line into *line without its line end; false at the end of the file. A line
+// longer than MaxLineLength stops the reading there with *tooLong set.
+constexpr std::size_t MaxLineLength = 1000;
+
+bool ReadLine(std::istream& in, std::string* line, bool* tooLong) {
+  line->clear();
+  int c = in.get();
+  if (c == std::char_traits<char>::eof()) return false;
+  for (; c != std::char_traits<char>::eof() && c != '\n'; c = in.get()) {
+    if (line->size() == MaxLineLength) {
+      *tooLong = true;
+      return true;
+    }
+    line->push_back(static_cast<char>(c));
+  }
   return true;
 }
 
@@ -68,13 +104,19 @@ std::optional<Keystroke> ParseKeyName(std::string_view name) {
 }
 
 std::optional<std::string> LoadScript(const std::string& path, Timeline& timeline) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return path + ": is a folder, not a script";
   std::ifstream in(path, std::ios::binary);
   if (!in) return path + ": cannot open the script";
   std::vector<std::pair<std::uint64_t, Keystroke>> keys;
   std::string line;
+  bool tooLong = false;
   std::uint64_t lastTick = 0;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (std::uint64_t number = 1; ReadLine(in, &line, &tooLong); ++number) {
     const std::string where = path + ":" + std::to_string(number) + ": ";
+    if (tooLong) {
+      return where + "the line is longer than " + std::to_string(MaxLineLength) + " characters";
+    }
     std::string_view text = line;
     if (const auto hash = text.find('#'); hash != std::string_view::npos) {
       text = text.substr(0, hash);
@@ -82,20 +124,19 @@ std::optional<std::string> LoadScript(const std::string& path, Timeline& timelin
     text = Trim(text);
     if (text.empty()) continue;
     const auto gap = text.find_first_of(" \t");
-    if (gap == std::string_view::npos) return where + "expected 'TICK KEY', got '" + line + "'";
+    if (gap == std::string_view::npos) return where + "expected 'TICK KEY', got " + Quoted(line);
     const std::string_view tickText = text.substr(0, gap);
     const std::string_view keyText = Trim(text.substr(gap));
     std::uint64_t tick = 0;
-    if (!ParseTickNumber(tickText, &tick)) {
-      return where + "'" + std::string(tickText) + "' is not a tick number";
-    }
+    if (!ParseTickNumber(tickText, &tick))
+      return where + Quoted(tickText) + " is not a tick number";
     if (keyText.find_first_of(" \t") != std::string_view::npos) {
-      return where + "expected one key after the tick, got '" + std::string(keyText) + "'";
+      return where + "expected one key after the tick, got " + Quoted(keyText);
     }
     const auto key = ParseKeyName(keyText);
     if (!key) {
-      return where + "unknown key '" + std::string(keyText) +
-             "' (use Up Down Left Right Enter Esc Space, one printable character, char:N or "
+      return where + "unknown key " + Quoted(keyText) +
+             " (use Up Down Left Right Enter Esc Space, one printable character, char:N or "
              "scan:N)";
     }
     if (!keys.empty() && tick < lastTick) {
