@@ -56,6 +56,13 @@ TEST(EndToEnd, BadInputEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
       {{"--headless", "--screenshot", "abc"}, "--screenshot: expected TICK:FILE"},
       {{"--headless", "--until", "soon"}, "--until: 'soon' is not a tick"},
       {{"--headless", "--start-kills", "100"}, "--start-kills"},
+      {{"--headless", "--seed", "-1"}, "--seed"},
+      {{"--headless", "--seed", "99999999999999999999999"}, "--seed"},
+      {{"--headless", "--seed", ""}, "--seed"},
+      {{"--headless", "--script", ""}, "--script"},
+      {{"--headless", "--trace-sound", ""}, "--trace-sound"},
+      {{"--headless", "--until", "1\n2"}, "--until: '1\\x0a2'"},
+      {{"--headless", "--until", ""}, "--until"},
       {{"--bogus"}, "--bogus"},
   };
   for (const Case& c : cases) {

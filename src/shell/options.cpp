@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,10 +30,17 @@ std::optional<std::string> ParseScreenshot(const std::string& text,
   std::uint64_t tick = 0;
   if (colon == std::string::npos || colon + 1 == text.size() ||
       !ParseTickNumber(std::string_view(text).substr(0, colon), &tick)) {
-    return "--screenshot: expected TICK:FILE, got '" + text + "'";
+    return "--screenshot: expected TICK:FILE, got " + Quoted(text);
   }
   *out = {tick, text.substr(colon + 1)};
   return std::nullopt;
+}
+
+// A seed: any whole number without sign that 64 bits hold.
+bool ParseSeed(std::string_view text, std::uint64_t* value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return error == std::errc{} && end == text.data() + text.size();
 }
 
 // A file the run will write: either one that may be overwritten, or a new one in a folder
@@ -65,24 +73,26 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   std::string untilText;
   std::string aspectText = "4:3";
   std::vector<std::string> screenshotTexts;
-  std::uint64_t seed = 0;
+  std::string seedText;
 
   app.add_flag("--headless", options->headless,
                "Run without a window or sound, in virtual time (for tests and recordings)");
-  app.add_option("--script", options->scriptPath,
-                 "Feed keys from FILE: one 'TICK KEY' per line, '#' starts a comment")
-      ->type_name("FILE");
-  auto* seedOption = app.add_option("--seed", seed, "Seed the random generator from N")
-                         ->type_name("N");
+  auto* scriptOption = app.add_option("--script", options->scriptPath,
+                                      "Feed keys from FILE: one 'TICK KEY' per line, '#' starts a "
+                                      "comment")
+                           ->type_name("FILE");
+  auto* seedOption =
+      app.add_option("--seed", seedText, "Seed the random generator from N")->type_name("N");
   app.add_option("--screenshot", screenshotTexts,
                  "At tick TICK write the Screen as a PNG to FILE (may repeat)")
       ->type_name("TICK:FILE")
       ->allow_extra_args(false);
-  app.add_option("--trace-sound", options->soundTracePath,
-                 "Write one line 'TICK HZ' per speaker change to FILE")
-      ->type_name("FILE");
-  app.add_option("--until", untilText, "End the run at tick TICK (exit code 0, no banner)")
-      ->type_name("TICK");
+  auto* traceOption = app.add_option("--trace-sound", options->soundTracePath,
+                                     "Write one line 'TICK HZ' per speaker change to FILE")
+                          ->type_name("FILE");
+  auto* untilOption =
+      app.add_option("--until", untilText, "End the run at tick TICK (exit code 0, no banner)")
+          ->type_name("TICK");
   app.add_option("--start-kills", options->startKills,
                  "Practice aid: every game starts with N kills (0..99), N = 99 reaches the frog "
                  "after one more")
@@ -127,13 +137,25 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
     std::fprintf(stderr, "mukha: %s\n", message.c_str());
     return 2;
   };
-  if (*seedOption) options->seed = seed;
+  if (*seedOption) {
+    std::uint64_t seed = 0;
+    if (!ParseSeed(seedText, &seed)) {
+      return fail("--seed: " + Quoted(seedText) + " is not a whole number from 0 to 2^64 - 1");
+    }
+    options->seed = seed;
+  }
+  if (*scriptOption && options->scriptPath.empty()) return fail("--script: the file name is empty");
+  if (*traceOption && options->soundTracePath.empty()) {
+    return fail("--trace-sound: the file name is empty");
+  }
   if (*repeatOption) options->repeatRate = repeatRate;
   options->focusPause = !noFocusPause;
   options->aspect = aspectText == "square" ? AspectMode::Square : AspectMode::FourThree;
-  if (!untilText.empty()) {
+  if (*untilOption) {
     std::uint64_t tick = 0;
-    if (!ParseTickNumber(untilText, &tick)) return fail("--until: '" + untilText + "' is not a tick");
+    if (!ParseTickNumber(untilText, &tick)) {
+      return fail("--until: " + Quoted(untilText) + " is not a tick");
+    }
     options->until = tick;
   }
   for (const std::string& text : screenshotTexts) {

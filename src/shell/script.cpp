@@ -29,24 +29,6 @@ bool ParseByte(std::string_view text, int low, int* value) {
   return true;
 }
 
-// A script's text as a message shows it: plain characters as they are, every other byte as
-// \xNN, cut short after 40 characters.
-std::string Quoted(std::string_view text) {
-  constexpr std::size_t Shown = 40;
-  std::string out = "'";
-  for (std::size_t i = 0; i < text.size() && i < Shown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= ' ' && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      constexpr char Hex[] = "0123456789abcdef";
-      out += {'\\', 'x', Hex[c >> 4], Hex[c & 15]};
-    }
-  }
-  if (text.size() > Shown) out += "...";
-  return out + "'";
-}
-
 // Reads one line into *line without its line end; false at the end of the file. A line
 // longer than MaxLineLength stops the reading there with *tooLong set.
 constexpr std::size_t MaxLineLength = 1000;
@@ -73,6 +55,22 @@ std::string_view Trim(std::string_view s) {
 }
 
 }  // namespace
+
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t Shown = 40;
+  std::string out = "'";
+  for (std::size_t i = 0; i < text.size() && i < Shown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= ' ' && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      constexpr char Hex[] = "0123456789abcdef";
+      out += {'\\', 'x', Hex[c >> 4], Hex[c & 15]};
+    }
+  }
+  if (text.size() > Shown) out += "...";
+  return out + "'";
+}
 
 bool ParseTickNumber(std::string_view text, std::uint64_t* value) {
   if (text.empty() || text.size() > 13) return false;

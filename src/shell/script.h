@@ -15,6 +15,10 @@ namespace mukha {
 // The keystroke a script's KEY names, or nothing if it names none.
 std::optional<Keystroke> ParseKeyName(std::string_view name);
 
+// `text` as an error message quotes it: in single quotes, plain characters as they are and
+// every other byte as \xNN, cut short after 40 characters.
+std::string Quoted(std::string_view text);
+
 // Parses a whole number without sign into *value (at most 10^12); false if it is not one.
 bool ParseTickNumber(std::string_view text, std::uint64_t* value);
 
