@@ -15,6 +15,10 @@ class HeadlessHost final : public Host {
   static constexpr std::uint64_t Fraction = 1000;
   // A run that nothing ends stops this many ticks after the last scripted event.
   static constexpr std::uint64_t RunawayTicks = 20000;
+  // After this many polls in a row that found nothing, with no wait and no scripted event
+  // between them, the logic is taken to be in a loop that only polls (the main menu), and
+  // time jumps to the next scripted event.
+  static constexpr std::uint64_t PollsBeforeJump = Fraction;
 
   HeadlessHost(Timeline& timeline, std::uint64_t clockSeed)
       : timeline_(timeline), clockSeed_(clockSeed) {}
@@ -36,6 +40,7 @@ class HeadlessHost final : public Host {
   Timeline& timeline_;
   std::uint64_t clockSeed_;
   std::uint64_t time_ = 0;
+  std::uint64_t pollStreak_ = 0;  // empty polls since the last wait or event
 };
 
 }  // namespace mukha
