@@ -113,6 +113,33 @@ TEST(EndToEnd, UnwritableOutputIsRefusedBeforeTheRunAndLeavesNoFileBehind) {
   EXPECT_FALSE(std::filesystem::exists(trace));
 }
 
+// Ticks are bounded so that every run ends within seconds: far events are refused, and the
+// furthest one allowed is reached quickly.
+TEST(EndToEnd, TicksPastTheLastOneAllowedAreRefused) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/far.txt", "300 Enter\n1000000000000 Esc\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--script", dir + "/far.txt"}, dir + "/far.txt:2: '1000000000000' is not a tick"},
+      {{"--until", "1000001"}, "--until: '1000001' is not a tick"},
+      {{"--screenshot", "1000001:" + dir + "/a.png"}, "--screenshot"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = RunMukha(args);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  WriteFile(dir + "/game.txt", "300 Enter\n1000000 Esc\n");
+  const RunResult run =
+      RunMukha({"--headless", "--seed", "2", "--script", dir + "/game.txt", "--until", "1000000"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
 TEST(EndToEnd, UntilEndsTheRunWithoutBanner) {
   const RunResult run = RunMukha({"--headless", "--until", "40"});
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -30,7 +30,8 @@ std::optional<std::string> ParseScreenshot(const std::string& text,
   std::uint64_t tick = 0;
   if (colon == std::string::npos || colon + 1 == text.size() ||
       !ParseTickNumber(std::string_view(text).substr(0, colon), &tick)) {
-    return "--screenshot: expected TICK:FILE, got " + Quoted(text);
+    return "--screenshot: expected TICK:FILE with TICK 0 to " + std::to_string(MaxTick) + ", got " +
+           Quoted(text);
   }
   *out = {tick, text.substr(colon + 1)};
   return std::nullopt;
@@ -154,7 +155,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   if (*untilOption) {
     std::uint64_t tick = 0;
     if (!ParseTickNumber(untilText, &tick)) {
-      return fail("--until: " + Quoted(untilText) + " is not a tick");
+      return fail("--until: " + Quoted(untilText) + " is not a tick (0 to " +
+                  std::to_string(MaxTick) + ")");
     }
     options->until = tick;
   }

@@ -79,7 +79,7 @@ bool ParseTickNumber(std::string_view text, std::uint64_t* value) {
   }
   std::uint64_t n = 0;
   std::from_chars(text.data(), text.data() + text.size(), n);
-  if (n > 1'000'000'000'000ull) return false;
+  if (n > MaxTick) return false;
   *value = n;
   return true;
 }
@@ -127,7 +127,8 @@ std::optional<std::string> LoadScript(const std::string& path, Timeline& timelin
     const std::string_view keyText = Trim(text.substr(gap));
     std::uint64_t tick = 0;
     if (!ParseTickNumber(tickText, &tick))
-      return where + Quoted(tickText) + " is not a tick number";
+      return where + Quoted(tickText) + " is not a tick number (0 to " + std::to_string(MaxTick) +
+             ")";
     if (keyText.find_first_of(" \t") != std::string_view::npos) {
       return where + "expected one key after the tick, got " + Quoted(keyText);
     }

@@ -19,7 +19,11 @@ std::optional<Keystroke> ParseKeyName(std::string_view name);
 // every other byte as \xNN, cut short after 40 characters.
 std::string Quoted(std::string_view text);
 
-// Parses a whole number without sign into *value (at most 10^12); false if it is not one.
+// The furthest tick a script, a screenshot or the end of a run may name: about fifteen hours
+// of play, which a headless run still gets through in seconds.
+constexpr std::uint64_t MaxTick = 1'000'000;
+
+// Parses a whole number without sign into *value (at most MaxTick); false if it is not one.
 bool ParseTickNumber(std::string_view text, std::uint64_t* value);
 
 // Reads the script into the timeline. On a bad line, adds nothing and returns a one-line
