@@ -140,6 +140,17 @@ TEST(EndToEnd, TicksPastTheLastOneAllowedAreRefused) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
+// A sound trace that cannot be written stops the run, as the banner does.
+TEST(EndToEnd, AFailedSoundTraceWriteStopsTheRun) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/game.txt", "300 Enter\n");
+  const RunResult run = RunMukha({"--headless", "--seed", "3", "--script", dir + "/game.txt",
+                                  "--trace-sound", "/dev/full", "--until", "40000"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("--trace-sound"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
 TEST(EndToEnd, UntilEndsTheRunWithoutBanner) {
   const RunResult run = RunMukha({"--headless", "--until", "40"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
