@@ -93,5 +93,16 @@ TEST_F(Headless, PollingRunsOnToTheEndOfTheRun) {
   EXPECT_LT(polls, 10'000);
 }
 
+// Without --seed, Randomize reads the time of day: the clock at the start of the run moved on
+// by the virtual time since, so a game started later in the run is seeded afresh.
+TEST_F(Headless, TheClockSeedMovesOnWithVirtualTime) {
+  const std::uint64_t start = host.ClockSeed();
+  EXPECT_EQ(start, 1u);
+  WaitTicks(1);
+  EXPECT_EQ(host.ClockSeed(), start + 5);  // a tick is 5.49 hundredths of a second
+  host.SleepUntil(1820);
+  EXPECT_EQ(host.ClockSeed(), start + 9996);
+}
+
 }  // namespace
 }  // namespace mukha::testing

@@ -20,6 +20,7 @@ class HeadlessHost final : public Host {
   // time jumps to the next scripted event.
   static constexpr std::uint64_t PollsBeforeJump = Fraction;
 
+  // `clockSeed`: the time of day at the start of the run, in hundredths of a second.
   HeadlessHost(Timeline& timeline, std::uint64_t clockSeed)
       : timeline_(timeline), clockSeed_(clockSeed) {}
 
@@ -31,7 +32,9 @@ class HeadlessHost final : public Host {
   void Pump() override { timeline_.Reach(Ticks()); }
   void SetTone(std::uint16_t) override {}
   void SetDisplay(DisplayKind) override {}
-  std::uint64_t ClockSeed() override { return clockSeed_; }
+  // The time of day in hundredths of a second: the clock at the start of the run, moved on by
+  // the virtual time since (a tick is 65,536 / 1,193,182 seconds).
+  std::uint64_t ClockSeed() override { return clockSeed_ + time_ * 6'553'600 / 1'193'182'000; }
 
  private:
   // Moves time on to `time`, firing the events of each tick passed on the way.
