@@ -119,7 +119,7 @@ TEST_F(FrogGraphics, FrameAtTheRightEdgeIsClipped) {
   DissolveFrog(300, 60);
   ExpectScreen(before, [](int x, int y) {
     const int u = x - 300, v = y - 60;
-    return v >= 0 && v < FrogHeight && Frog(u, v) != 0 ? -2 : -1;
+    return u >= 0 && v >= 0 && v < FrogHeight && Frog(u, v) != 0 ? -2 : -1;
   });
 }
 

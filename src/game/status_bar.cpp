@@ -36,6 +36,7 @@ void DrawNumber(unsigned n, int x) {
 void ShowLives(std::uint8_t n) {
   DrawSprite(25, 10, 10);
   Blank(25, 40);
+  // The lives never exceed 9; the % 10 only makes sure a digit sprite is drawn.
   DrawSprite(DigitSprite + n % 10, 25, NumberTop);
 }
 
