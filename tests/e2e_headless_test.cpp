@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/palette.h"
 #include "shell/shell.h"
@@ -55,6 +56,13 @@ TEST(EndToEnd, BadInputEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
       {{"--headless", "--screenshot", "abc"}, "--screenshot: expected TICK:FILE"},
       {{"--headless", "--until", "soon"}, "--until: 'soon' is not a tick"},
       {{"--headless", "--start-kills", "100"}, "--start-kills"},
+      {{"--headless", "--seed", "-1"}, "--seed"},
+      {{"--headless", "--seed", "99999999999999999999999"}, "--seed"},
+      {{"--headless", "--seed", ""}, "--seed"},
+      {{"--headless", "--script", ""}, "--script"},
+      {{"--headless", "--trace-sound", ""}, "--trace-sound"},
+      {{"--headless", "--until", "1\n2"}, "--until: '1\\x0a2'"},
+      {{"--headless", "--until", ""}, "--until"},
       {{"--bogus"}, "--bogus"},
   };
   for (const Case& c : cases) {
@@ -64,6 +72,83 @@ TEST(EndToEnd, BadInputEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+// Files the run would write are checked before it starts, and none is made when the command
+// line is refused.
+TEST(EndToEnd, UnwritableOutputIsRefusedBeforeTheRunAndLeavesNoFileBehind) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/exit.txt", ExitScript);
+  WriteFile(dir + "/bad.txt", "0 Enter\n1 Fly\n");
+  const std::string trace = dir + "/trace.txt";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--screenshot", "10:" + dir + "/no/such/dir/shot.png"}, "--screenshot"},
+      {{"--screenshot", "10:" + dir}, "--screenshot"},
+      {{"--screenshot", "10:" + dir + "/a.png", "--screenshot", "12:" + dir + "/no/b.png"},
+       dir + "/no/b.png"},
+      {{"--trace-sound", dir + "/no/such/dir/trace.txt"}, "--trace-sound"},
+      {{"--trace-sound", dir}, "--trace-sound"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(trace);
+    std::vector<std::string> args{"--headless", "--script", dir + "/exit.txt", "--trace-sound",
+                                  trace};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = RunMukha(args);
+    EXPECT_EQ(run.exitCode, 2) << c.message << "\n" << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(trace)) << c.message;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/a.png")) << c.message;
+  }
+  std::filesystem::remove(trace);
+  const RunResult run =
+      RunMukha({"--headless", "--script", dir + "/bad.txt", "--trace-sound", trace});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_FALSE(std::filesystem::exists(trace));
+}
+
+// Ticks are bounded so that every run ends within seconds: far events are refused, and the
+// furthest one allowed is reached quickly.
+TEST(EndToEnd, TicksPastTheLastOneAllowedAreRefused) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/far.txt", "300 Enter\n1000000000000 Esc\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--script", dir + "/far.txt"}, dir + "/far.txt:2: '1000000000000' is not a tick"},
+      {{"--until", "1000001"}, "--until: '1000001' is not a tick"},
+      {{"--screenshot", "1000001:" + dir + "/a.png"}, "--screenshot"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = RunMukha(args);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  WriteFile(dir + "/game.txt", "300 Enter\n1000000 Esc\n");
+  const RunResult run =
+      RunMukha({"--headless", "--seed", "2", "--script", dir + "/game.txt", "--until", "1000000"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// A sound trace that cannot be written stops the run, as the banner does.
+TEST(EndToEnd, AFailedSoundTraceWriteStopsTheRun) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/game.txt", "300 Enter\n");
+  const RunResult run = RunMukha({"--headless", "--seed", "3", "--script", dir + "/game.txt",
+                                  "--trace-sound", "/dev/full", "--until", "40000"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("--trace-sound"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 TEST(EndToEnd, UntilEndsTheRunWithoutBanner) {

@@ -1,7 +1,10 @@
+#include "shell/script.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/platform.h"
-#include "shell/script.h"
 #include "support/fake_host.h"
 #include "support/run_binary.h"
 
@@ -57,6 +60,42 @@ TEST(Script, BadLinesNameFileAndLineAndAddNothing) {
   }
   Timeline timeline;
   EXPECT_TRUE(LoadScript(dir + "/missing.txt", timeline));
+}
+
+// Whatever the file holds, the message is one short line of plain characters, and reading
+// stops at a line that no script has.
+TEST(Script, JunkIsQuotedAsOneShortPrintableLine) {
+  using namespace std::string_literals;
+  const std::string dir = TempDir();
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1 " + std::string(100000, 'x') + "\n", ":1: the line is longer than"},
+      {std::string(100000, '\0'), ":1: the line is longer than"},
+      {"0 Esc\n\x1b[2J\x01\xff\r\x7f Enter\n", ":2: "},
+      {"3 E\0nter\n"s, ":1: unknown key 'E\\x00nter'"},
+      {"7 \xd0\x96\n", ":1: unknown key '\\xd0\\x96'"},
+      {"\x00\x01\x02 Up\n"s, ":1: "},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/junk.txt";
+    WriteFile(path, c.text);
+    Timeline timeline;
+    const auto error = LoadScript(path, timeline);
+    ASSERT_TRUE(error) << c.message;
+    EXPECT_NE(error->find(path + c.message), std::string::npos) << *error;
+    EXPECT_LE(error->size(), path.size() + 200) << *error;
+    EXPECT_TRUE(std::all_of(error->begin(), error->end(), [](char ch) {
+      return ch >= ' ' && ch < 0x7F;
+    })) << "a raw byte in the message";
+    EXPECT_FALSE(timeline.NextKeyTick());
+  }
+  Timeline timeline;
+  const auto error = LoadScript(dir, timeline);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find(dir + ": "), std::string::npos) << *error;
 }
 
 TEST(Script, KeysOfOneTickGoInInFileOrder) {

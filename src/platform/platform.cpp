@@ -1,6 +1,9 @@
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/host.h"
 #include "platform/random.h"
@@ -36,8 +39,14 @@ void SetSpeaker(std::uint16_t hz) {
   speakerHz = hz;
   CurrentHost().SetTone(hz);
   if (soundTrace) {
-    std::fprintf(soundTrace, "%.3f %u\n", CurrentHost().Time(), static_cast<unsigned>(hz));
-    std::fflush(soundTrace);
+    // A trace with a gap would mislead whoever reads it, so a failed write ends the run.
+    if (std::fprintf(soundTrace, "%.3f %u\n", CurrentHost().Time(), static_cast<unsigned>(hz)) <
+            0 ||
+        std::fflush(soundTrace) != 0) {
+      throw ProgramExit{
+          1, false,
+          std::string("--trace-sound: cannot write the sound trace: ") + std::strerror(errno)};
+    }
   }
 }
 

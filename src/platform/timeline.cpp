@@ -50,6 +50,13 @@ std::optional<std::uint64_t> Timeline::NextKeyTick() const {
   return std::nullopt;
 }
 
+std::optional<std::uint64_t> Timeline::NextEventTick() const {
+  std::optional<std::uint64_t> next = until_;
+  for (std::size_t i = next_; i < events_.size(); ++i)
+    next = std::min(next.value_or(events_[i].tick), events_[i].tick);
+  return next;
+}
+
 std::optional<std::uint64_t> Timeline::LastTick() const {
   std::optional<std::uint64_t> last = until_;
   for (const Event& event : events_) last = std::max(last.value_or(0), event.tick);

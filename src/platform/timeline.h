@@ -23,9 +23,13 @@ class Timeline {
 
   // The tick of the next scripted key not yet queued.
   std::optional<std::uint64_t> NextKeyTick() const;
+  // The tick of the next event of any kind still to come (the end of the run included).
+  std::optional<std::uint64_t> NextEventTick() const;
   // The tick of the last event of any kind; nothing when there are none.
   std::optional<std::uint64_t> LastTick() const;
   bool HasUntil() const { return until_.has_value(); }
+  // How many keys and screenshots have fired so far.
+  std::size_t Fired() const { return next_; }
 
  private:
   enum class Kind { Screenshot, Key };

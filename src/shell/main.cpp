@@ -41,12 +41,6 @@ int main(int argc, char** argv) {
   }
   for (const auto& [tick, file] : options.screenshots) timeline.AddScreenshot(tick, file);
   if (options.until) timeline.SetUntil(*options.until);
-  std::FILE* trace = nullptr;
-  if (!options.soundTracePath.empty()) {
-    trace = std::fopen(options.soundTracePath.c_str(), "w");
-    if (!trace) return Fail("cannot write the sound trace " + options.soundTracePath);
-    SetSoundTrace(trace);
-  }
   if (options.seed) SetFixedSeed(*options.seed);
   PracticeStartKills = static_cast<std::uint8_t>(options.startKills);
 
@@ -60,6 +54,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "mukha: %s\n", error.c_str());
       return 1;
     }
+  }
+  // The trace is made only once the run is sure to start.
+  std::FILE* trace = nullptr;
+  if (!options.soundTracePath.empty()) {
+    trace = std::fopen(options.soundTracePath.c_str(), "w");
+    if (!trace) return Fail("--trace-sound: cannot write '" + options.soundTracePath + "'");
+    SetSoundTrace(trace);
   }
   SetHost(host.get());
 

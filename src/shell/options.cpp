@@ -1,7 +1,13 @@
 #include "shell/options.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "shell/script.h"
@@ -26,9 +32,37 @@ std::optional<std::string> ParseScreenshot(const std::string& text,
   std::uint64_t tick = 0;
   if (colon == std::string::npos || colon + 1 == text.size() ||
       !ParseTickNumber(std::string_view(text).substr(0, colon), &tick)) {
-    return "--screenshot: expected TICK:FILE, got '" + text + "'";
+    return "--screenshot: expected TICK:FILE with TICK 0 to " + std::to_string(MaxTick) + ", got " +
+           Quoted(text);
   }
   *out = {tick, text.substr(colon + 1)};
+  return std::nullopt;
+}
+
+// A seed: any whole number without sign that 64 bits hold.
+bool ParseSeed(std::string_view text, std::uint64_t* value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return error == std::errc{} && end == text.data() + text.size();
+}
+
+// A file the run will write: either one that may be overwritten, or a new one in a folder
+// that may be written. Nothing is created here, so a refused command line leaves no trace.
+std::optional<std::string> CheckWritable(const char* option, const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path file(path);
+  const auto problem = [&](const std::string& why) {
+    return std::string(option) + ": cannot write '" + path + "': " + why;
+  };
+  if (fs::is_directory(file, ec)) return problem("it is a folder");
+  if (fs::exists(file, ec)) {
+    if (access(path.c_str(), W_OK) != 0) return problem(std::strerror(errno));
+    return std::nullopt;
+  }
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return problem("no such folder");
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return problem(std::strerror(errno));
   return std::nullopt;
 }
 
@@ -42,24 +76,26 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   std::string untilText;
   std::string aspectText = "4:3";
   std::vector<std::string> screenshotTexts;
-  std::uint64_t seed = 0;
+  std::string seedText;
 
   app.add_flag("--headless", options->headless,
                "Run without a window or sound, in virtual time (for tests and recordings)");
-  app.add_option("--script", options->scriptPath,
-                 "Feed keys from FILE: one 'TICK KEY' per line, '#' starts a comment")
-      ->type_name("FILE");
+  auto* scriptOption = app.add_option("--script", options->scriptPath,
+                                      "Feed keys from FILE: one 'TICK KEY' per line, '#' starts a "
+                                      "comment")
+                           ->type_name("FILE");
   auto* seedOption =
-      app.add_option("--seed", seed, "Seed the random generator from N")->type_name("N");
+      app.add_option("--seed", seedText, "Seed the random generator from N")->type_name("N");
   app.add_option("--screenshot", screenshotTexts,
                  "At tick TICK write the Screen as a PNG to FILE (may repeat)")
       ->type_name("TICK:FILE")
       ->allow_extra_args(false);
-  app.add_option("--trace-sound", options->soundTracePath,
-                 "Write one line 'TICK HZ' per speaker change to FILE")
-      ->type_name("FILE");
-  app.add_option("--until", untilText, "End the run at tick TICK (exit code 0, no banner)")
-      ->type_name("TICK");
+  auto* traceOption = app.add_option("--trace-sound", options->soundTracePath,
+                                     "Write one line 'TICK HZ' per speaker change to FILE")
+                          ->type_name("FILE");
+  auto* untilOption =
+      app.add_option("--until", untilText, "End the run at tick TICK (exit code 0, no banner)")
+          ->type_name("TICK");
   app.add_option("--start-kills", options->startKills,
                  "Practice aid: every game starts with N kills (0..99), N = 99 reaches the frog "
                  "after one more")
@@ -110,20 +146,36 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
     std::fprintf(stderr, "mukha: %s\n", message.c_str());
     return 2;
   };
-  if (*seedOption) options->seed = seed;
+  if (*seedOption) {
+    std::uint64_t seed = 0;
+    if (!ParseSeed(seedText, &seed)) {
+      return fail("--seed: " + Quoted(seedText) + " is not a whole number from 0 to 2^64 - 1");
+    }
+    options->seed = seed;
+  }
+  if (*scriptOption && options->scriptPath.empty()) return fail("--script: the file name is empty");
+  if (*traceOption && options->soundTracePath.empty()) {
+    return fail("--trace-sound: the file name is empty");
+  }
   if (*repeatOption) options->repeatRate = repeatRate;
   options->focusPause = !noFocusPause;
   options->aspect = aspectText == "square" ? AspectMode::Square : AspectMode::FourThree;
-  if (!untilText.empty()) {
+  if (*untilOption) {
     std::uint64_t tick = 0;
-    if (!ParseTickNumber(untilText, &tick))
-      return fail("--until: '" + untilText + "' is not a tick");
+    if (!ParseTickNumber(untilText, &tick)) {
+      return fail("--until: " + Quoted(untilText) + " is not a tick (0 to " +
+                  std::to_string(MaxTick) + ")");
+    }
     options->until = tick;
   }
   for (const std::string& text : screenshotTexts) {
     std::pair<std::uint64_t, std::string> shot;
     if (auto error = ParseScreenshot(text, &shot)) return fail(*error);
+    if (auto error = CheckWritable("--screenshot", shot.second)) return fail(*error);
     options->screenshots.push_back(std::move(shot));
+  }
+  if (!options->soundTracePath.empty()) {
+    if (auto error = CheckWritable("--trace-sound", options->soundTracePath)) return fail(*error);
   }
   return std::nullopt;
 }

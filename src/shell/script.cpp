@@ -1,8 +1,8 @@
 #include "shell/script.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -29,6 +29,24 @@ bool ParseByte(std::string_view text, int low, int* value) {
   return true;
 }
 
+// Reads one line into *line without its line end; false at the end of the file. A line
+// longer than MaxLineLength stops the reading there with *tooLong set.
+constexpr std::size_t MaxLineLength = 1000;
+
+bool ReadLine(std::istream& in, std::string* line, bool* tooLong) {
+  line->clear();
+  int c = in.get();
+  if (c == std::char_traits<char>::eof()) return false;
+  for (; c != std::char_traits<char>::eof() && c != '\n'; c = in.get()) {
+    if (line->size() == MaxLineLength) {
+      *tooLong = true;
+      return true;
+    }
+    line->push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
@@ -38,6 +56,22 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t Shown = 40;
+  std::string out = "'";
+  for (std::size_t i = 0; i < text.size() && i < Shown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= ' ' && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      constexpr char Hex[] = "0123456789abcdef";
+      out += {'\\', 'x', Hex[c >> 4], Hex[c & 15]};
+    }
+  }
+  if (text.size() > Shown) out += "...";
+  return out + "'";
+}
+
 bool ParseTickNumber(std::string_view text, std::uint64_t* value) {
   if (text.empty() || text.size() > 13) return false;
   for (char c : text) {
@@ -45,7 +79,7 @@ bool ParseTickNumber(std::string_view text, std::uint64_t* value) {
   }
   std::uint64_t n = 0;
   std::from_chars(text.data(), text.data() + text.size(), n);
-  if (n > 1'000'000'000'000ull) return false;
+  if (n > MaxTick) return false;
   *value = n;
   return true;
 }
@@ -68,13 +102,19 @@ std::optional<Keystroke> ParseKeyName(std::string_view name) {
 }
 
 std::optional<std::string> LoadScript(const std::string& path, Timeline& timeline) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return path + ": is a folder, not a script";
   std::ifstream in(path, std::ios::binary);
   if (!in) return path + ": cannot open the script";
   std::vector<std::pair<std::uint64_t, Keystroke>> keys;
   std::string line;
+  bool tooLong = false;
   std::uint64_t lastTick = 0;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (std::uint64_t number = 1; ReadLine(in, &line, &tooLong); ++number) {
     const std::string where = path + ":" + std::to_string(number) + ": ";
+    if (tooLong) {
+      return where + "the line is longer than " + std::to_string(MaxLineLength) + " characters";
+    }
     std::string_view text = line;
     if (const auto hash = text.find('#'); hash != std::string_view::npos) {
       text = text.substr(0, hash);
@@ -82,20 +122,20 @@ std::optional<std::string> LoadScript(const std::string& path, Timeline& timelin
     text = Trim(text);
     if (text.empty()) continue;
     const auto gap = text.find_first_of(" \t");
-    if (gap == std::string_view::npos) return where + "expected 'TICK KEY', got '" + line + "'";
+    if (gap == std::string_view::npos) return where + "expected 'TICK KEY', got " + Quoted(line);
     const std::string_view tickText = text.substr(0, gap);
     const std::string_view keyText = Trim(text.substr(gap));
     std::uint64_t tick = 0;
-    if (!ParseTickNumber(tickText, &tick)) {
-      return where + "'" + std::string(tickText) + "' is not a tick number";
-    }
+    if (!ParseTickNumber(tickText, &tick))
+      return where + Quoted(tickText) + " is not a tick number (0 to " + std::to_string(MaxTick) +
+             ")";
     if (keyText.find_first_of(" \t") != std::string_view::npos) {
-      return where + "expected one key after the tick, got '" + std::string(keyText) + "'";
+      return where + "expected one key after the tick, got " + Quoted(keyText);
     }
     const auto key = ParseKeyName(keyText);
     if (!key) {
-      return where + "unknown key '" + std::string(keyText) +
-             "' (use Up Down Left Right Enter Esc Space, one printable character, char:N or "
+      return where + "unknown key " + Quoted(keyText) +
+             " (use Up Down Left Right Enter Esc Space, one printable character, char:N or "
              "scan:N)";
     }
     if (!keys.empty() && tick < lastTick) {

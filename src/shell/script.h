@@ -15,7 +15,15 @@ namespace mukha {
 // The keystroke a script's KEY names, or nothing if it names none.
 std::optional<Keystroke> ParseKeyName(std::string_view name);
 
-// Parses a whole number without sign into *value (at most 10^12); false if it is not one.
+// `text` as an error message quotes it: in single quotes, plain characters as they are and
+// every other byte as \xNN, cut short after 40 characters.
+std::string Quoted(std::string_view text);
+
+// The furthest tick a script, a screenshot or the end of a run may name: about fifteen hours
+// of play, which a headless run still gets through in seconds.
+constexpr std::uint64_t MaxTick = 1'000'000;
+
+// Parses a whole number without sign into *value (at most MaxTick); false if it is not one.
 bool ParseTickNumber(std::string_view text, std::uint64_t* value);
 
 // Reads the script into the timeline. On a bad line, adds nothing and returns a one-line

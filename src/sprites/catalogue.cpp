@@ -4,11 +4,12 @@
 // Paintings name their colours in a legend of their own. Lettering (the status-bar labels,
 // the digits and the big banner letters) draws only its strokes, '#', in bright red; the
 // blue drop shadow one pixel left of and one below each stroke pixel is added when the bank
-// is filled, wherever that place is not a stroke itself.
+// is filled, wherever that place is not a stroke itself (sprites/lettering.h).
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "sprites/lettering.h"
 #include "sprites/sprites.h"
 
 namespace mukha {
@@ -27,15 +28,22 @@ struct Painting {
   Grid rows;
 };
 
+using Strokes = std::array<std::string_view, SpriteSize>;  // rows left out are empty
+
 struct Lettering {
   int sprite;
-  Grid rows;
+  Strokes rows;
 };
 
+// A big letter's fourteen rows as the rows of a sprite.
+constexpr Strokes Rows(const BigLetter& letter) {
+  Strokes rows{};
+  for (std::size_t v = 0; v < letter.size(); ++v)
+    rows[v] = letter[v];
+  return rows;
+}
+
 constexpr char Clear = '.';
-constexpr char Stroke = '#';
-constexpr std::uint8_t StrokeColour = 15;
-constexpr std::uint8_t ShadowColour = 46;
 
 // clang-format off
 constexpr Painting Paintings[] = {
@@ -305,160 +313,17 @@ constexpr Lettering Letterings[] = {
           ".#..#.#.#.#...#.",
           ".##.#..#..##.##."}},
     // 27..37: the banner letters G A M E O V R T H N D.
-    {27, {".....######.....",
-          "...###....####..",
-          "..###.......##..",
-          ".###.........#..",
-          ".###............",
-          ".###............",
-          ".###............",
-          ".###.....#####..",
-          ".###.......###..",
-          ".###.......###..",
-          "..###......###..",
-          "..###......###..",
-          "...###....###...",
-          ".....######....."}},
-    {28, {".......##.......",
-          "......###.......",
-          "......####......",
-          ".....#.###......",
-          ".....#.####.....",
-          "....#...###.....",
-          "....#...####....",
-          "...#.....###....",
-          "...##########...",
-          "..#.......###...",
-          "..#........###..",
-          ".#.........###..",
-          ".#.........###..",
-          "####.....######."}},
-    {29, {".####.....####..",
-          "..###.....###...",
-          "..####...####...",
-          "..####...####...",
-          "..##.##.##.##...",
-          "..##.##.##.##...",
-          "..##.##.##.##...",
-          "..##..###..##...",
-          "..##..###..##...",
-          "..##..###..##...",
-          "..##...#...##...",
-          "..##...#...##...",
-          "..##.......##...",
-          ".####.....####.."}},
-    {30, {".############...",
-          "..###.....###...",
-          "..###......##...",
-          "..###.......#...",
-          "..###....#......",
-          "..###....#......",
-          "..#########.....",
-          "..#########.....",
-          "..###....#......",
-          "..###....#......",
-          "..###........#..",
-          "..###.......##..",
-          ".#############..",
-          ".#############.."}},
-    {31, {".....#####......",
-          "...###...###....",
-          "..###.....###...",
-          ".###.......###..",
-          ".###.......###..",
-          ".###.......###..",
-          ".###.......###..",
-          ".###.......###..",
-          ".###.......###..",
-          ".###.......###..",
-          ".###.......###..",
-          "..###.....###...",
-          "...###...###....",
-          ".....#####......"}},
-    {32, {".#####....#####.",
-          "..###......##...",
-          "..###......#....",
-          "...###.....#....",
-          "...###....#.....",
-          "....###...#.....",
-          "....###...#.....",
-          ".....###.#......",
-          ".....###.#......",
-          "......####......",
-          "......###.......",
-          "......###.......",
-          ".......##.......",
-          ".......#........"}},
-    {33, {".#########......",
-          "..###....###....",
-          "..###.....###...",
-          "..###.....###...",
-          "..###.....###...",
-          "..###....###....",
-          "..########......",
-          "..###..###......",
-          "..###...###.....",
-          "..###....###....",
-          "..###....###....",
-          "..###.....###...",
-          "..###.....###...",
-          ".#####....####.."}},
-    {34, {".##############.",
-          ".##...####...##.",
-          ".#....####....#.",
-          "......####......",
-          "......####......",
-          "......####......",
-          "......####......",
-          "......####......",
-          "......####......",
-          "......####......",
-          "......####......",
-          "......####......",
-          "......####......",
-          "....########...."}},
-    {35, {".#####....#####.",
-          "..###......###..",
-          "..###......###..",
-          "..###......###..",
-          "..###......###..",
-          "..###......###..",
-          "..############..",
-          "..############..",
-          "..###......###..",
-          "..###......###..",
-          "..###......###..",
-          "..###......###..",
-          "..###......###..",
-          ".#####....#####."}},
-    {36, {".####.....#####.",
-          "..###.......#...",
-          "..####......#...",
-          "..#.###.....#...",
-          "..#..###....#...",
-          "..#..###....#...",
-          "..#...###...#...",
-          "..#....###..#...",
-          "..#....###..#...",
-          "..#.....###.#...",
-          "..#......####...",
-          "..#.......###...",
-          "..#.......###...",
-          ".###.......##..."}},
-    {37, {".##########.....",
-          "..###.....###...",
-          "..###......###..",
-          "..###.......###.",
-          "..###.......###.",
-          "..###.......###.",
-          "..###.......###.",
-          "..###.......###.",
-          "..###.......###.",
-          "..###.......###.",
-          "..###.......###.",
-          "..###......###..",
-          "..###.....###...",
-          ".##########....."}},
+    {27, Rows(BigLetterG)},
+    {28, Rows(BigLetterA)},
+    {29, Rows(BigLetterM)},
+    {30, Rows(BigLetterE)},
+    {31, Rows(BigLetterO)},
+    {32, Rows(BigLetterV)},
+    {33, Rows(BigLetterR)},
+    {34, Rows(BigLetterT)},
+    {35, Rows(BigLetterH)},
+    {36, Rows(BigLetterN)},
+    {37, Rows(BigLetterD)},
 };
 // clang-format on
 
@@ -485,21 +350,11 @@ constexpr bool WellFormed() {
     }
   }
   for (const Lettering& l : Letterings) {
-    for (const char* row : l.rows) {
-      if (row == nullptr) continue;
-      if (std::string_view(row).size() != SpriteSize) return false;
-      for (char c : std::string_view(row))
-        if (c != Clear && c != Stroke) return false;
-    }
+    if (!StrokesWellFormed(l.rows)) return false;
   }
   return true;
 }
 static_assert(WellFormed(), "a picture row is not 16 characters of its legend");
-
-bool IsStroke(const Lettering& l, int u, int v) {
-  if (u < 0 || u >= SpriteSize || v < 0 || v >= SpriteSize) return false;
-  return l.rows[v] != nullptr && l.rows[v][u] == Stroke;
-}
 
 }  // namespace
 
@@ -514,18 +369,8 @@ void LoadSprites() {
       }
     }
   }
-  for (const Lettering& l : Letterings) {
-    Sprite& sprite = SpriteBank[l.sprite];
-    for (int u = 0; u < SpriteSize; ++u) {
-      for (int v = 0; v < SpriteSize; ++v) {
-        if (IsStroke(l, u, v)) {
-          sprite[u * SpriteSize + v] = StrokeColour;
-        } else if (IsStroke(l, u + 1, v - 1)) {
-          sprite[u * SpriteSize + v] = ShadowColour;  // cast by the stroke above and right
-        }
-      }
-    }
-  }
+  for (const Lettering& l : Letterings)
+    FillLettering(l.rows, SpriteBank[l.sprite]);
 }
 
 }  // namespace mukha

@@ -13,6 +13,7 @@ struct RunResult {
 };
 
 // Runs MUKHA_BINARY with `args`; `env` entries ("NAME=value") are added to the environment.
+// A run still going after a minute is killed and reports exit code 137.
 RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
 // A fresh empty directory for one test's files.

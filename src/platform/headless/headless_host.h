@@ -15,7 +15,12 @@ class HeadlessHost final : public Host {
   static constexpr std::uint64_t Fraction = 1000;
   // A run that nothing ends stops this many ticks after the last scripted event.
   static constexpr std::uint64_t RunawayTicks = 20000;
+  // After this many polls in a row that found nothing, with no wait and no scripted event
+  // between them, the logic is taken to be in a loop that only polls (the main menu), and
+  // time jumps to the next scripted event.
+  static constexpr std::uint64_t PollsBeforeJump = Fraction;
 
+  // `clockSeed`: the time of day at the start of the run, in hundredths of a second.
   HeadlessHost(Timeline& timeline, std::uint64_t clockSeed)
       : timeline_(timeline), clockSeed_(clockSeed) {}
 
@@ -27,7 +32,9 @@ class HeadlessHost final : public Host {
   void Pump() override { timeline_.Reach(Ticks()); }
   void SetTone(std::uint16_t) override {}
   void SetDisplay(DisplayKind) override {}
-  std::uint64_t ClockSeed() override { return clockSeed_; }
+  // The time of day in hundredths of a second: the clock at the start of the run, moved on by
+  // the virtual time since (a tick is 65,536 / 1,193,182 seconds).
+  std::uint64_t ClockSeed() override { return clockSeed_ + time_ * 6'553'600 / 1'193'182'000; }
 
  private:
   // Moves time on to `time`, firing the events of each tick passed on the way.
@@ -36,6 +43,7 @@ class HeadlessHost final : public Host {
   Timeline& timeline_;
   std::uint64_t clockSeed_;
   std::uint64_t time_ = 0;
+  std::uint64_t pollStreak_ = 0;  // empty polls since the last wait or event
 };
 
 }  // namespace mukha

@@ -1,0 +1,108 @@
+// The headless host's virtual time as the logic sees it.
+#include "platform/headless/headless_host.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+
+namespace mukha::testing {
+namespace {
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPlatformState();
+    SetHost(&host);
+  }
+  void TearDown() override { SetHost(nullptr); }
+
+  Timeline timeline;
+  HeadlessHost host{timeline, 1};
+};
+
+// A loop that only polls the keyboard, as the main menu does, finds each scripted key at the
+// start of its tick however far off it lies, without polling a thousand times per tick on the
+// way there.
+TEST_F(Headless, PollingFindsFarKeysAtTheirTickWithoutWalkingThere) {
+  timeline.AddKey(3, {'a', 0});
+  timeline.AddKey(900'000, {'b', 0});
+  timeline.AddKey(900'000, {'c', 0});
+  long polls = 0;
+  while (!KeyPressed())
+    ++polls;
+  EXPECT_EQ(host.Time(), 3.0);
+  EXPECT_EQ(ReadKey(), 'a');
+  while (!KeyPressed())
+    ++polls;
+  EXPECT_EQ(host.Time(), 900'000.0);
+  EXPECT_EQ(ReadKey(), 'b');
+  EXPECT_EQ(ReadKey(), 'c');
+  EXPECT_LT(polls, 10'000);
+}
+
+// Draining the queue, as every reader does, ends with a poll that finds nothing; the logic
+// then acts on the key within the key's own tick.
+TEST_F(Headless, TheDrainingPollStaysInTheKeysTick) {
+  timeline.AddKey(3000, {0, 80});
+  timeline.AddKey(9000, {'x', 0});
+  for (std::uint64_t tick : {3000u, 9000u}) {
+    while (!KeyPressed()) {
+    }
+    while (KeyPressed())
+      ReadKey();
+    EXPECT_EQ(host.Ticks(), tick);
+  }
+}
+
+// A wait between polls starts the count afresh: a step paced by WaitTicks sees its key at the
+// first poll after the key's tick, as before.
+TEST_F(Headless, StepsPacedByWaitsSeeKeysOneStepAtATime) {
+  timeline.AddKey(5000, {'k', 0});
+  std::uint64_t steps = 0;
+  do {
+    WaitTicks(1);
+    ++steps;
+  } while (!KeyPressed());
+  EXPECT_EQ(host.Ticks(), 5000u);
+  EXPECT_EQ(steps, 5000u);
+}
+
+TEST_F(Headless, PollingWithNothingLeftStopsInsteadOfRunningOn) {
+  timeline.AddKey(10, {'a', 0});
+  EXPECT_THROW(
+      {
+        for (;;) {
+          while (KeyPressed())
+            ReadKey();
+        }
+      },
+      ProgramExit);
+  EXPECT_GT(host.Ticks(), 10 + HeadlessHost::RunawayTicks);
+}
+
+TEST_F(Headless, PollingRunsOnToTheEndOfTheRun) {
+  timeline.SetUntil(800'000);
+  long polls = 0;
+  EXPECT_THROW(
+      {
+        for (;; ++polls)
+          KeyPressed();
+      },
+      ProgramExit);
+  EXPECT_EQ(host.Ticks(), 800'000u);
+  EXPECT_LT(polls, 10'000);
+}
+
+// Without --seed, Randomize reads the time of day: the clock at the start of the run moved on
+// by the virtual time since, so a game started later in the run is seeded afresh.
+TEST_F(Headless, TheClockSeedMovesOnWithVirtualTime) {
+  const std::uint64_t start = host.ClockSeed();
+  EXPECT_EQ(start, 1u);
+  WaitTicks(1);
+  EXPECT_EQ(host.ClockSeed(), start + 5);  // a tick is 5.49 hundredths of a second
+  host.SleepUntil(1820);
+  EXPECT_EQ(host.ClockSeed(), start + 9996);
+}
+
+}  // namespace
+}  // namespace mukha::testing
