@@ -278,10 +278,9 @@ void SdlHost::WaitForKey() {
   const std::int64_t now = MonotonicNs();
   std::int64_t deadline = now + LongWaitNs;
   if (!pausedBy_) {
-    // The script's keys, screenshots and end fall on tick boundaries.
-    const std::uint64_t tick = clock_.TicksAt(now);
-    if (timeline_.LastTick().value_or(0) > tick)
-      deadline = std::min(deadline, clock_.DeadlineNs(tick + 1));
+    // The script's next key, screenshot or end falls on its tick's boundary.
+    if (auto next = timeline_.NextEventTick())
+      deadline = std::min(deadline, clock_.DeadlineNs(*next));
     if (auto due = repeat_.NextNs()) deadline = std::min(deadline, *due);
   }
   if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
