@@ -91,6 +91,6 @@ fi
 
 if [ -z "${SKIP_LATENESS:-}" ]; then
   echo "Tick lateness against the deadline over 1,000 ticks (55 s):"
-  "$BUILD/mukha_bench" --benchmark_filter=TickLateness 2>/dev/null |
+  MUKHA_BENCH_LATENESS=1 "$BUILD/mukha_bench" --benchmark_filter=TickLateness 2>/dev/null |
     awk '/BM_TickLateness/ {for (i = 1; i <= NF; i++) if ($i ~ /_ms=/) printf "  %s", $i; print ""}'
 fi

@@ -1,6 +1,6 @@
 // How late the desktop host's tick wait returns against the tick's deadline, over 1,000
-// ticks (55 s), with a picture that changes every tick. Needs a display (run under xvfb-run);
-// without one it runs on SDL's dummy video driver.
+// ticks (55 s), with a picture that changes every tick. Meant for a display (bench/
+// measure_cpu.sh runs it under xvfb-run); without one it runs on SDL's dummy video driver.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,7 +53,17 @@ void BM_TickLateness(benchmark::State& state) {
   SetVideoMode(TextMode);
   SetHost(nullptr);
 }
-BENCHMARK(BM_TickLateness)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+// It takes a minute and opens a window, so it runs only when asked for (bench/measure_cpu.sh
+// sets MUKHA_BENCH_LATENESS=1).
+const bool Registered = [] {
+  if (std::getenv("MUKHA_BENCH_LATENESS")) {
+    benchmark::RegisterBenchmark("BM_TickLateness", BM_TickLateness)
+        ->Arg(1000)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace mukha
