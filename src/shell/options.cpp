@@ -17,11 +17,13 @@ namespace mukha {
 namespace {
 
 constexpr const char* HotKeys =
-    "\nHot keys in the window:\n"
+    "\nHot keys in the window (the game never sees them):\n"
     "  Alt+Enter, F11   toggle fullscreen\n"
     "  F12              save a screenshot (PNG) in the current directory\n"
-    "  Pause            pause and resume\n"
-    "  F10              mute and unmute the sound\n";
+    "  Pause            pause and resume (the window also pauses while it has no focus)\n"
+    "  F10              mute and unmute the sound\n"
+    "\nGamepad: d-pad or left stick = arrows, south button = Space, Start = Enter,\n"
+    "Back or east button = Esc.\n";
 
 // "TICK:FILE", split at the first colon.
 std::optional<std::string> ParseScreenshot(const std::string& text,
@@ -103,11 +105,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
                  "Picture proportion: 4:3 as on a VGA monitor (default) or square pixels")
       ->type_name("4:3|square")
       ->check(CLI::IsMember({"4:3", "square"}));
-  app.add_option("--scale", options->scale, "Start-up window size as a multiple of 320 (default 3)")
+  app.add_option("--scale", options->scale,
+                 "Start-up window: N times 320x240, or 320x200 with --aspect square (default 3: "
+                 "960x720)")
       ->type_name("N")
       ->check(CLI::Range(1, 12));
-  app.add_flag("--integer", options->integerScaling, "Scale by whole factors only");
-  app.add_flag("--fullscreen", options->fullscreen, "Start in fullscreen");
+  app.add_flag("--integer", options->integerScaling,
+               "Scale by whole factors only, with no blended rows (4:3 comes as near as whole "
+               "factors allow)");
+  app.add_flag("--fullscreen", options->fullscreen,
+               "Start in fullscreen (the desktop's resolution)");
   app.add_option("--volume", options->volume, "Speaker volume 0..100 (default 35)")
       ->type_name("N")
       ->check(CLI::Range(0, 100));
@@ -115,7 +122,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   int repeatRate = 0;
   auto* repeatOption =
       app.add_option("--repeat-rate", repeatRate,
-                     "Key repeat of our own, N keystrokes a second while a key is held")
+                     "Key repeat of our own: N keystrokes a second after 1/4 s while a key is held "
+                     "(default: the desktop's repeat for keys, 20 a second for gamepads)")
           ->type_name("N")
           ->check(CLI::Range(1, 60));
   bool noFocusPause = false;

@@ -1,0 +1,152 @@
+#include "platform/sdl/speaker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/sdl/pit.h"
+
+namespace mukha {
+
+bool ToneQueue::Push(ToneChange change) {
+  const std::uint32_t tail = tail_.load(std::memory_order_relaxed);
+  if (tail - head_.load(std::memory_order_acquire) == Capacity) return false;
+  ring_[tail % Capacity] = change;
+  tail_.store(tail + 1, std::memory_order_release);
+  return true;
+}
+
+const ToneChange* ToneQueue::Peek() const {
+  const std::uint32_t head = head_.load(std::memory_order_relaxed);
+  if (head == tail_.load(std::memory_order_acquire)) return nullptr;
+  return &ring_[head % Capacity];
+}
+
+void ToneQueue::Pop() {
+  head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+SpeakerRenderer::SpeakerRenderer(int sampleRate) : rate_(sampleRate) {
+  envelopeStep_ = 1.0 / (EdgeSeconds * rate_);
+  gainGlide_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * rate_)));
+  // Second-order Butterworth low-pass (bilinear transform).
+  const double w = 2 * std::numbers::pi * LowPassHz / rate_;
+  const double q = std::numbers::sqrt2 / 2;
+  const double alpha = std::sin(w) / (2 * q);
+  const double cosw = std::cos(w);
+  const double a0 = 1 + alpha;
+  b0_ = (1 - cosw) / 2 / a0;
+  b1_ = (1 - cosw) / a0;
+  b2_ = b0_;
+  a1_ = -2 * cosw / a0;
+  a2_ = (1 - alpha) / a0;
+  dcPole_ = std::exp(-2 * std::numbers::pi * HighPassHz / rate_);
+}
+
+void SpeakerRenderer::Apply(std::uint16_t hz) {
+  const double tone = PitToneHz(hz);
+  // A tone the cone cannot follow, or above what the samples can carry, is silence.
+  if (hz == 0 || tone >= 0.45 * rate_) {
+    envelopeTarget_ = 0;
+    return;
+  }
+  // The phase runs on, so a tone set again at its own frequency goes on unbroken.
+  step_ = tone / rate_;
+  envelopeTarget_ = 1;
+}
+
+namespace {
+
+// The correction that band-limits a unit step of the square wave at phase 0, for a phase t
+// (0..1) advancing dt per sample.
+double PolyBlep(double t, double dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1;
+  }
+  if (t > 1 - dt) {
+    t = (t - 1) / dt;
+    return t * t + t + t + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+float SpeakerRenderer::Next() {
+  double x = 0;
+  if (envelope_ > 0 || envelopeTarget_ > 0) {
+    double half = phase_ + 0.5;
+    if (half >= 1) half -= 1;
+    const double square =
+        (phase_ < 0.5 ? 1.0 : -1.0) + PolyBlep(phase_, step_) - PolyBlep(half, step_);
+    if (envelope_ < envelopeTarget_) {
+      envelope_ = std::fmin(envelope_ + envelopeStep_, envelopeTarget_);
+    } else if (envelope_ > envelopeTarget_) {
+      envelope_ = std::fmax(envelope_ - envelopeStep_, envelopeTarget_);
+    }
+    x = square * envelope_;
+    phase_ += step_;
+    if (phase_ >= 1) phase_ -= 1;
+  }
+  const double low = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+  x2_ = x1_;
+  x1_ = x;
+  y2_ = y1_;
+  y1_ = low;
+  dcOut_ = low - dcIn_ + dcPole_ * dcOut_;
+  dcIn_ = low;
+  gain_ += (gainTarget_ - gain_) * gainGlide_;
+  if (std::fabs(gain_ - gainTarget_) < 1e-6f) gain_ = gainTarget_;
+  return static_cast<float>(dcOut_) * gain_;
+}
+
+bool SpeakerRenderer::Settled() const {
+  constexpr double Quiet = 1e-7;
+  return envelope_ == 0 && envelopeTarget_ == 0 && gain_ == gainTarget_ && std::fabs(y1_) < Quiet &&
+         std::fabs(y2_) < Quiet && std::fabs(dcOut_) < Quiet && std::fabs(dcIn_) < Quiet;
+}
+
+void SpeakerRenderer::Render(float* out, int count, double start, ToneQueue& queue) {
+  // Silence with nothing due in this block: zeros, and the filters' tails cut off before
+  // they reach the slow denormal range.
+  const ToneChange* next = queue.Peek();
+  if (Settled() && (!next || next->time > start + (count - 1) / rate_)) {
+    x1_ = x2_ = y1_ = y2_ = dcIn_ = dcOut_ = 0;
+    std::fill(out, out + count, 0.0f);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const double t = start + i / rate_;
+    while (const ToneChange* change = queue.Peek()) {
+      if (change->time > t) break;
+      Apply(change->hz);
+      queue.Pop();
+    }
+    out[i] = Next();
+  }
+}
+
+double AudioTimeline::BlockStart(double now, int count) {
+  const double target = now - latency_;
+  double start = next_;
+  const double error = target - start;
+  // At the first block, and after the device stalled or ran ahead by more than a few
+  // blocks, start afresh; otherwise correct a hundredth of the error per block.
+  if (!started_ || std::fabs(error) > 0.05) {
+    start = target;
+    started_ = true;
+  } else {
+    start += error * 0.01;
+  }
+  next_ = start + count / rate_;
+  return start;
+}
+
+float VolumeGain(int volume) {
+  if (volume <= 0) return 0;
+  if (volume > 100) volume = 100;
+  return static_cast<float>(0.5 * std::pow(volume / 100.0, 1.5));
+}
+
+}  // namespace mukha

@@ -1,0 +1,41 @@
+// The 18.2 Hz tick measured from the monotonic clock, with pauses cut out of it, and sleeps
+// to an absolute deadline.
+#pragma once
+
+#include <cstdint>
+
+namespace mukha {
+
+// Nanoseconds of CLOCK_MONOTONIC.
+std::int64_t MonotonicNs();
+
+// Sleeps until the monotonic clock reaches `deadlineNs` (returns early on a signal).
+void SleepUntilNs(std::int64_t deadlineNs);
+
+class TickClock {
+ public:
+  // The clock starts at tick 0 at `startNs`.
+  explicit TickClock(std::int64_t startNs) : startNs_(startNs) {}
+
+  // Whole ticks and ticks with their fraction at monotonic time `nowNs`; while paused, the
+  // time at which the pause began.
+  std::uint64_t TicksAt(std::int64_t nowNs) const;
+  double TimeAt(std::int64_t nowNs) const;
+  // The monotonic time at which tick `tick` begins (assuming no further pause).
+  std::int64_t DeadlineNs(std::uint64_t tick) const;
+
+  void Pause(std::int64_t nowNs);
+  void Resume(std::int64_t nowNs);
+  bool Paused() const { return paused_; }
+
+ private:
+  // Running time since the start with every pause taken out.
+  std::int64_t RunningNs(std::int64_t nowNs) const;
+
+  std::int64_t startNs_;
+  std::int64_t pausedNs_ = 0;  // total length of finished pauses
+  std::int64_t pauseStartNs_ = 0;
+  bool paused_ = false;
+};
+
+}  // namespace mukha

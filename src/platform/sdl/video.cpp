@@ -1,0 +1,323 @@
+#include "platform/sdl/video.h"
+
+#include <glob.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/sdl/icon.h"
+
+namespace mukha {
+
+namespace {
+
+constexpr int MaxBands = 64;
+
+// A GPU the host can use: a DRM render node. Without one, OpenGL is a software rasterizer
+// that costs far more than writing the pixels ourselves.
+bool HasRenderNode() {
+  glob_t found{};
+  const bool any = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+  globfree(&found);
+  return any;
+}
+
+// SDL's own switch, when the user sets it in the environment: "0" or "false" for the
+// software path, anything else for the GPU path.
+std::optional<bool> UserAcceleration() {
+  const char* value = SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION");
+  if (!value) return std::nullopt;
+  return !(std::strcmp(value, "0") == 0 || strcasecmp(value, "false") == 0);
+}
+
+// True when the OpenGL behind the renderer rasterizes in software.
+bool SoftwareGl() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const auto* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"}) {
+    if (std::strstr(name, soft)) return true;
+  }
+  return false;
+}
+
+std::uint32_t Argb(const DacEntry& c) {
+  return 0xFF000000u | static_cast<std::uint32_t>(ExpandChannel(c.r)) << 16 |
+         static_cast<std::uint32_t>(ExpandChannel(c.g)) << 8 | ExpandChannel(c.b);
+}
+
+}  // namespace
+
+VideoOutput::~VideoOutput() {
+  CloseRenderer();
+  if (bufferSurface_) SDL_FreeSurface(bufferSurface_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool VideoOutput::UseRenderer() const {
+  if (auto user = UserAcceleration()) return *user;
+  return HasRenderNode();
+}
+
+bool VideoOutput::Open(const Options& options, std::string* error) {
+  options_ = &options;
+  int scale = options.scale;
+  Rect size = StartWindowSize(scale, options.aspect);
+  // A start-up size larger than the desktop comes down by whole steps.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    while (scale > 1 && (size.w > usable.w || size.h > usable.h)) {
+      size = StartWindowSize(--scale, options.aspect);
+    }
+  }
+  windowedW_ = size.w;
+  windowedH_ = size.h;
+
+  const bool gpu = UseRenderer();
+  if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  window_ = SDL_CreateWindow("mukha", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                             size.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  windowId_ = SDL_GetWindowID(window_);
+  const Rect minimum = MinimumWindowSize(options.aspect);
+  SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
+  if (gpu && !OpenRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return true;
+}
+
+bool VideoOutput::OpenRenderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) return false;
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  const bool chosenByUser = UserAcceleration().has_value();
+  if (std::strcmp(info.name, "software") == 0 ||
+      (!chosenByUser && std::strncmp(info.name, "opengl", 6) == 0 && SoftwareGl())) {
+    CloseRenderer();
+    return false;
+  }
+  pathName_ = info.name;
+  return true;
+}
+
+void VideoOutput::CloseRenderer() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  pathName_ = "software";
+}
+
+void VideoOutput::RefreshInterval() {
+  SDL_DisplayMode mode{};
+  int hz = 60;
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    hz = mode.refresh_rate;
+  // A little under one refresh, so that a frame drawn every refresh is never held back.
+  frameNs_ = std::max<std::int64_t>(1'000'000, 1'000'000'000 / hz - 1'000'000);
+}
+
+void VideoOutput::Show() {
+  if (!shownOnce_ && options_->fullscreen) ToggleFullscreen();
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  shown_ = shownOnce_ = true;
+  drawAll_ = sizeChanged_ = true;
+  RefreshInterval();
+}
+
+void VideoOutput::Hide() {
+  SDL_HideWindow(window_);
+  shown_ = false;
+}
+
+void VideoOutput::ToggleFullscreen() {
+  if (!fullscreen_) {
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = true;
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    fullscreen_ = false;
+  }
+  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+  sizeChanged_ = true;
+  RefreshInterval();
+}
+
+void VideoOutput::SetTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+std::optional<std::int64_t> VideoOutput::PendingDueNs() const {
+  if (!pending_) return std::nullopt;
+  return lastPresentNs_ + frameNs_;
+}
+
+void VideoOutput::Update(std::int64_t nowNs) {
+  if (!shown_) return;
+  const bool changed = drawAll_ || sizeChanged_ || exposed_ || Dac() != shownDac_ ||
+                       std::memcmp(Screen.data(), shownScreen_.data(), Screen.size()) != 0;
+  if (!changed) {
+    pending_ = false;
+    return;
+  }
+  if (nowNs - lastPresentNs_ < frameNs_) {
+    pending_ = true;
+    return;
+  }
+  pending_ = false;
+  lastPresentNs_ = nowNs;
+  Present();
+}
+
+void VideoOutput::Present() {
+  const bool full = drawAll_ || sizeChanged_ || Dac() != shownDac_;
+  if (renderer_) {
+    PresentRenderer(full);
+  } else {
+    PresentSurface(full);
+  }
+  shownScreen_ = Screen;
+  shownDac_ = Dac();
+  drawAll_ = sizeChanged_ = exposed_ = false;
+  SetIconOnce();
+}
+
+void VideoOutput::PresentSurface(bool full) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  if (surface->w != outputW_ || surface->h != outputH_ || sizeChanged_) {
+    outputW_ = surface->w;
+    outputH_ = surface->h;
+    layout_ = ComputeLayout(outputW_, outputH_, options_->aspect, options_->integerScaling);
+    scaler_.SetSize(layout_.picture.w, layout_.picture.h);
+    full = true;
+  }
+  const Rect& p = layout_.picture;
+  // A window surface of another depth gets the picture through a 32-bit one.
+  const bool direct = surface->format->BytesPerPixel == 4;
+  if (!direct && (!bufferSurface_ || bufferSurface_->w != p.w || bufferSurface_->h != p.h)) {
+    if (bufferSurface_) SDL_FreeSurface(bufferSurface_);
+    bufferSurface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(p.w, 1), std::max(p.h, 1), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!bufferSurface_) return;
+  }
+  if (full) {
+    const SDL_PixelFormat* format = direct ? surface->format : bufferSurface_->format;
+    for (int i = 0; i < 256; ++i) {
+      const DacEntry& c = Dac()[i];
+      palette_[i] = SDL_MapRGB(format, ExpandChannel(c.r), ExpandChannel(c.g), ExpandChannel(c.b));
+    }
+  }
+
+  Band bands[MaxBands];
+  int count = 1;
+  if (full) {
+    bands[0] = PictureScaler::AllOf;
+  } else {
+    count = FindChangedBands(Screen.data(), shownScreen_.data(), bands, MaxBands);
+  }
+  if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  std::uint32_t* base;
+  int pitch;
+  if (direct) {
+    base = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(p.y) * surface->pitch) +
+           p.x;
+    pitch = surface->pitch / 4;
+  } else {
+    base = static_cast<std::uint32_t*>(bufferSurface_->pixels);
+    pitch = bufferSurface_->pitch / 4;
+  }
+  SDL_Rect rects[MaxBands];
+  int rectCount = 0;
+  for (int i = 0; i < count; ++i) {
+    const Rect r = scaler_.Draw(Screen.data(), palette_.data(), bands[i], base, pitch);
+    if (r.w <= 0 || r.h <= 0) continue;
+    rects[rectCount++] = {r.x + p.x, r.y + p.y, r.w, r.h};
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!direct) {
+    for (int i = 0; i < rectCount; ++i) {
+      SDL_Rect from{rects[i].x - p.x, rects[i].y - p.y, rects[i].w, rects[i].h};
+      SDL_Rect to = rects[i];
+      SDL_BlitSurface(bufferSurface_, &from, surface, &to);
+    }
+  }
+  if (full || exposed_) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (rectCount > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, rects, rectCount);
+  }
+}
+
+void VideoOutput::PresentRenderer(bool full) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w != outputW_ || h != outputH_ || sizeChanged_) {
+    outputW_ = w;
+    outputH_ = h;
+    layout_ = ComputeLayout(w, h, options_->aspect, options_->integerScaling);
+    const int tw = ScreenWidth * layout_.factorX, th = ScreenHeight * layout_.factorY;
+    if (scaler_.Width() != tw || scaler_.Height() != th || !texture_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   tw, th);
+      if (!texture_) return;
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+      scaler_.SetSize(tw, th);
+      buffer_.assign(static_cast<std::size_t>(tw) * th, 0);
+    }
+    full = true;
+  }
+  if (!texture_) return;
+  if (full) {
+    for (int i = 0; i < 256; ++i)
+      palette_[i] = Argb(Dac()[i]);
+  }
+  Band bands[MaxBands];
+  int count = 1;
+  if (full) {
+    bands[0] = PictureScaler::AllOf;
+  } else {
+    count = FindChangedBands(Screen.data(), shownScreen_.data(), bands, MaxBands);
+  }
+  const int tw = scaler_.Width();
+  for (int i = 0; i < count; ++i) {
+    const Rect r = scaler_.Draw(Screen.data(), palette_.data(), bands[i], buffer_.data(), tw);
+    if (r.w <= 0 || r.h <= 0) continue;
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    SDL_UpdateTexture(texture_, &rect, &buffer_[static_cast<std::size_t>(r.y) * tw + r.x], tw * 4);
+  }
+  const Rect& p = layout_.picture;
+  const SDL_Rect destination{p.x, p.y, p.w, p.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
+}
+
+void VideoOutput::SetIconOnce() {
+  if (iconSet_) return;
+  constexpr int Size = 64;
+  std::vector<std::uint8_t> pixels = FlyIcon(Size);
+  if (pixels.empty()) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), Size, Size, 32, Size * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  iconSet_ = true;
+}
+
+}  // namespace mukha

@@ -1,0 +1,91 @@
+// The window and how the Screen gets into it. Two paths: where a GPU is found, the picture
+// expanded by whole factors goes into a streaming texture that the GPU stretches with linear
+// filtering; elsewhere the host writes the final pixels itself into the window surface, and
+// only the rows that changed.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/palette.h"
+#include "platform/sdl/scaler.h"
+#include "shell/options.h"
+
+namespace mukha {
+
+class VideoOutput {
+ public:
+  VideoOutput() = default;
+  VideoOutput(const VideoOutput&) = delete;
+  VideoOutput& operator=(const VideoOutput&) = delete;
+  ~VideoOutput();
+
+  // Creates the window, hidden; false with a one-line reason in *error.
+  bool Open(const Options& options, std::string* error);
+
+  void Show();
+  void Hide();
+  bool Shown() const { return shown_; }
+  void ToggleFullscreen();
+  void SetTitle(const std::string& title);
+  std::uint32_t WindowId() const { return windowId_; }
+  // Which path draws: "software" or the name of the SDL renderer.
+  const std::string& PathName() const { return pathName_; }
+
+  // The window changed size, or needs its content again.
+  void SizeChanged() { sizeChanged_ = true; }
+  void Exposed() { exposed_ = true; }
+
+  // Presents the Screen with the DAC if either changed since the last frame, or if the
+  // window needs it, at most once per display refresh; a frame held back by that limit waits
+  // for PendingDueNs.
+  void Update(std::int64_t nowNs);
+  // When a frame held back by the refresh limit falls due.
+  std::optional<std::int64_t> PendingDueNs() const;
+
+ private:
+  bool UseRenderer() const;
+  bool OpenRenderer();
+  void CloseRenderer();
+  void Present();
+  void PresentSurface(bool full);
+  void PresentRenderer(bool full);
+  void RefreshInterval();
+  void SetIconOnce();
+
+  const Options* options_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  std::uint32_t windowId_ = 0;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::string pathName_ = "software";
+  bool shown_ = false, shownOnce_ = false;
+  bool fullscreen_ = false;
+  int windowedW_ = 0, windowedH_ = 0;
+
+  bool sizeChanged_ = true, exposed_ = false, drawAll_ = true;
+  Layout layout_;
+  int outputW_ = -1, outputH_ = -1;
+  PictureScaler scaler_;
+  // The picture for the texture, or for a window surface that is not 32-bit.
+  std::vector<std::uint32_t> buffer_;
+  SDL_Surface* bufferSurface_ = nullptr;
+  std::uint32_t bufferFormat_ = 0;
+
+  // What is on view: the Screen and the DAC of the last frame.
+  std::array<std::uint8_t, 320 * 200> shownScreen_{};
+  DacTable shownDac_{};
+  std::array<std::uint32_t, 256> palette_{};
+
+  std::int64_t lastPresentNs_ = 0;
+  std::int64_t frameNs_ = 16'666'667;
+  bool pending_ = false;
+  bool iconSet_ = false;
+};
+
+}  // namespace mukha
