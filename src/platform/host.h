@@ -33,8 +33,9 @@ class Host {
   virtual void Idle() = 0;
   // ReadKey found no key: block until one may have arrived.
   virtual void WaitForKey() = 0;
-  // Moves pending host events into the key queue (PushKeystroke) and keeps the display
-  // current with Screen and the DAC.
+  // Moves pending host events into the key queue (PushKeystroke) and fires the scripted
+  // events that are due. A host shows the Screen when the logic waits (SleepUntil, and Idle
+  // or WaitForKey in a polling loop), not from every Pump, which may come mid-step.
   virtual void Pump() = 0;
   // The speaker: 0 is silence, otherwise a square wave of that frequency.
   virtual void SetTone(std::uint16_t hz) = 0;
