@@ -15,6 +15,9 @@ BUILD=${BUILD:-build}
 MEASURE_SECONDS=${MEASURE_SECONDS:-20}
 
 if [ -z "${MUKHA_MEASURE_INSIDE:-}" ]; then
+  # The measurements run the real window in a virtual X server.
+  source scripts/deps.sh
+  mukha_install_deps xvfb xauth
   cmake --build "$BUILD" --target mukha >/dev/null
   [ -n "${SKIP_LATENESS:-}" ] || cmake --build "$BUILD" --target mukha_bench >/dev/null
   # shellcheck disable=SC2046

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 MUKHA_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev
-                libgtest-dev libbenchmark-dev xvfb xauth)
+                libgtest-dev libbenchmark-dev)
 
 mukha_missing_packages() {
   local missing=()
@@ -15,7 +15,9 @@ mukha_missing_packages() {
   echo "${missing[@]}"
 }
 
+# Installs MUKHA_PACKAGES and any packages named as arguments.
 mukha_install_deps() {
+  MUKHA_PACKAGES+=("$@")
   local missing
   missing=$(mukha_missing_packages)
   [ -z "$missing" ] && return 0
