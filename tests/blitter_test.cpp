@@ -28,7 +28,8 @@ class Blitter : public PlatformTest {
     PlatformTest::TearDown();
   }
   static void FillScreenWithPattern() {
-    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) Screen[i] = static_cast<std::uint8_t>(i * 7);
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
+      Screen[i] = static_cast<std::uint8_t>(i * 7);
   }
 
   Sprite saved_{};
@@ -60,7 +61,8 @@ TEST_F(Blitter, NeverSavedSlotPaintsBlack) {
   FillScreenWithPattern();
   RestoreUnder(20, 10, 10);
   for (int u = 0; u < 16; ++u) {
-    for (int v = 0; v < 16; ++v) EXPECT_EQ(GetPixel(10 + u, 10 + v), 0);
+    for (int v = 0; v < 16; ++v)
+      EXPECT_EQ(GetPixel(10 + u, 10 + v), 0);
   }
 }
 
@@ -68,11 +70,13 @@ TEST_F(Blitter, BlocksClipAtTheBottomAndRightEdges) {
   DrawSprite(Test, 40, 190);  // rows 0..9 only
   int drawn = 0;
   for (int u = 0; u < 16; ++u) {
-    for (int v = 0; v < 10; ++v) drawn += GetPixel(40 + u, 190 + v) != 0;
+    for (int v = 0; v < 10; ++v)
+      drawn += GetPixel(40 + u, 190 + v) != 0;
   }
   int opaque = 0;
   for (int u = 0; u < 16; ++u) {
-    for (int v = 0; v < 10; ++v) opaque += SpriteBank[Test][u * 16 + v] != 0;
+    for (int v = 0; v < 10; ++v)
+      opaque += SpriteBank[Test][u * 16 + v] != 0;
   }
   EXPECT_EQ(drawn, opaque);
 

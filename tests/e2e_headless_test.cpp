@@ -17,7 +17,8 @@ constexpr const char* ExitScript = "300 Down\n310 Down\n320 Enter\n";
 
 std::string BannerText() {
   std::string text;
-  for (std::string_view line : ExitBanner) text += std::string(line) + "\n";
+  for (std::string_view line : ExitBanner)
+    text += std::string(line) + "\n";
   return text;
 }
 

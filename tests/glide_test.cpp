@@ -1,7 +1,8 @@
+#include "sprites/glide.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "sprites/glide.h"
 #include "sprites/sprites.h"
 #include "support/fake_host.h"
 
@@ -15,7 +16,8 @@ class Glide : public PlatformTest {
     PlatformTest::SetUp();
     saved_ = SpriteBank[Letter];
     SpriteBank[Letter].fill(0);
-    for (int u = 2; u < 12; ++u) SpriteBank[Letter][u * 16 + 5] = 15;  // a bar
+    for (int u = 2; u < 12; ++u)
+      SpriteBank[Letter][u * 16 + 5] = 15;  // a bar
   }
   void TearDown() override {
     SpriteBank[Letter] = saved_;
@@ -48,7 +50,8 @@ TEST_F(Glide, RestsAtTheFirstPositionAtOrPastTheBoundAfterOneStepPerTick) {
 
 TEST_F(Glide, LettersCrossedOnTheWayAreWholeAgain) {
   ClearScreen();
-  for (int x = 40; x < 320; ++x) PutPixel(x, 65, 46);  // something already resting in the path
+  for (int x = 40; x < 320; ++x)
+    PutPixel(x, 65, 46);  // something already resting in the path
   auto before = Screen;
   SaveSlot[27].fill(0);
   GlideLetter(SpriteGlide, Letter, 27, GlideAxis::X, 60, 0, 4, 200);

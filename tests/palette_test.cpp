@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/palette.h"
+
+#include <gtest/gtest.h>
 
 namespace mukha {
 namespace {
@@ -12,15 +12,16 @@ TEST(Palette, NamedEntries) {
     DacEntry rgb;
   };
   const Case cases[] = {
-      {0, {0, 0, 0}},       {1, {18, 0, 0}},     {15, {60, 0, 0}},    {30, {0, 60, 0}},
-      {31, {0, 0, 18}},     {46, {0, 0, 63}},    {47, {12, 12, 12}},  {64, {63, 63, 63}},
-      {65, {13, 13, 0}},    {80, {58, 58, 0}},   {81, {4, 14, 0}},    {95, {60, 42, 0}},
-      {110, {57, 27, 0}},   {125, {45, 27, 0}},  {140, {57, 27, 42}}, {155, {57, 42, 42}},
-      {170, {30, 0, 45}},   {185, {0, 60, 60}},  {200, {55, 40, 55}}, {215, {40, 40, 55}},
-      {230, {25, 40, 25}},  {231, {18, 17, 17}}, {253, {62, 39, 39}}, {254, {1, 1, 1}},
+      {0, {0, 0, 0}},      {1, {18, 0, 0}},     {15, {60, 0, 0}},    {30, {0, 60, 0}},
+      {31, {0, 0, 18}},    {46, {0, 0, 63}},    {47, {12, 12, 12}},  {64, {63, 63, 63}},
+      {65, {13, 13, 0}},   {80, {58, 58, 0}},   {81, {4, 14, 0}},    {95, {60, 42, 0}},
+      {110, {57, 27, 0}},  {125, {45, 27, 0}},  {140, {57, 27, 42}}, {155, {57, 42, 42}},
+      {170, {30, 0, 45}},  {185, {0, 60, 60}},  {200, {55, 40, 55}}, {215, {40, 40, 55}},
+      {230, {25, 40, 25}}, {231, {18, 17, 17}}, {253, {62, 39, 39}}, {254, {1, 1, 1}},
       {255, {2, 41, 41}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Dac()[c.index], c.rgb) << "entry " << c.index;
+  for (const Case& c : cases)
+    EXPECT_EQ(Dac()[c.index], c.rgb) << "entry " << c.index;
 }
 
 TEST(Palette, BuildingTwiceGivesTheSameEntries) {
@@ -32,7 +33,8 @@ TEST(Palette, BuildingTwiceGivesTheSameEntries) {
 
 TEST(Palette, DacKeepsLowSixBitsAndStepsOnAfterBlue) {
   PortOut(0x3C8, 200);
-  for (std::uint8_t v : {70, 1, 2, 3, 4, 5}) PortOut(0x3C9, v);
+  for (std::uint8_t v : {70, 1, 2, 3, 4, 5})
+    PortOut(0x3C9, v);
   EXPECT_EQ(Dac()[200], (DacEntry{6, 1, 2}));
   EXPECT_EQ(Dac()[201], (DacEntry{3, 4, 5}));
   BuildPalette();

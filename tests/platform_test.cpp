@@ -1,8 +1,9 @@
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/platform.h"
 #include "support/fake_host.h"
 
 namespace mukha::testing {
@@ -71,7 +72,8 @@ TEST_F(Platform, DrainedQueueLeavesTheLastCode) {
 TEST_F(Platform, KeyPressedPollingMovesVirtualTimeOnToScriptedKeys) {
   host.KeyAt(3, KeyEnter);
   int polls = 0;
-  while (!KeyPressed()) ++polls;
+  while (!KeyPressed())
+    ++polls;
   EXPECT_EQ(host.Ticks(), 3u);
   EXPECT_EQ(polls, 3000);
   EXPECT_EQ(ReadKey(), 13);
@@ -84,7 +86,8 @@ TEST_F(Platform, ReadKeyWaitsForTheNextKey) {
 }
 
 TEST_F(Platform, KeyQueueHoldsThirtyTwoKeystrokesAndDropsTheRest) {
-  for (int i = 0; i < 40; ++i) PushKeystroke({static_cast<std::uint8_t>('a' + i % 26), 0});
+  for (int i = 0; i < 40; ++i)
+    PushKeystroke({static_cast<std::uint8_t>('a' + i % 26), 0});
   int count = 0;
   while (KeyPressed()) {
     ReadKey();
@@ -97,7 +100,7 @@ TEST_F(Platform, SoundBelowNineteenHertzChangesNothing) {
   Sound(0);  // silent stays silent
   EXPECT_TRUE(host.tones.empty());
   Sound(440);
-  Sound(18);  // still sounding
+  Sound(18);   // still sounding
   Sound(440);  // the same tone again is no change
   NoSound();
   Sound(0);
@@ -112,7 +115,8 @@ TEST_F(Platform, WritesOutsideTheScreenAreDropped) {
   PutPixel(320, 10, 9);
   PutPixel(-1, 0, 9);
   PutPixel(0, -1, 9);
-  for (std::uint8_t p : Screen) ASSERT_EQ(p, 0);
+  for (std::uint8_t p : Screen)
+    ASSERT_EQ(p, 0);
   PutPixel(319, 199, 9);
   EXPECT_EQ(Screen[63999], 9);
   EXPECT_EQ(GetPixel(320, 0), 0);
@@ -122,10 +126,12 @@ TEST_F(Platform, WritesOutsideTheScreenAreDropped) {
 TEST_F(Platform, ClearScreenAndGraphicsModeLeaveEveryPixelBlack) {
   Screen.fill(77);
   ClearScreen();
-  for (std::uint8_t p : Screen) ASSERT_EQ(p, 0);
+  for (std::uint8_t p : Screen)
+    ASSERT_EQ(p, 0);
   Screen.fill(5);
   SetVideoMode(GraphicsMode);
-  for (std::uint8_t p : Screen) ASSERT_EQ(p, 0);
+  for (std::uint8_t p : Screen)
+    ASSERT_EQ(p, 0);
   SetVideoMode(TextMode);
   EXPECT_EQ(host.displays, (std::vector{DisplayKind::Graphics, DisplayKind::Text}));
 }
@@ -146,10 +152,12 @@ TEST_F(Platform, RandomIsInRangeCoversItAndRepeatsWithTheSameSeed) {
 
   SetFixedSeed(42);
   Randomize();
-  for (std::uint16_t expected : first) ASSERT_EQ(Random(305), expected);
+  for (std::uint16_t expected : first)
+    ASSERT_EQ(Random(305), expected);
   Randomize();  // the next seed of the sequence gives another game
   int same = 0;
-  for (std::uint16_t expected : first) same += Random(305) == expected;
+  for (std::uint16_t expected : first)
+    same += Random(305) == expected;
   EXPECT_LT(same, 100);
 }
 
@@ -158,10 +166,12 @@ TEST_F(Platform, RandomSequenceIsFixedForASeed) {
   SetFixedSeed(1);
   Randomize();
   std::vector<std::uint16_t> values;
-  for (int i = 0; i < 8; ++i) values.push_back(Random(100));
+  for (int i = 0; i < 8; ++i)
+    values.push_back(Random(100));
   SetFixedSeed(1);
   Randomize();
-  for (std::uint16_t v : values) EXPECT_EQ(Random(100), v);
+  for (std::uint16_t v : values)
+    EXPECT_EQ(Random(100), v);
 }
 
 }  // namespace

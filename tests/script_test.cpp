@@ -17,11 +17,11 @@ TEST(Script, KeyNames) {
     int charCode, scanCode;  // -1: not a key
   };
   const Case cases[] = {
-      {"Up", 0, 72},      {"Down", 0, 80},     {"Left", 0, 75},     {"Right", 0, 77},
-      {"Enter", 13, 28},  {"Esc", 27, 1},      {"Space", 32, 57},   {"H", 'H', 0},
-      {"#", '#', 0},      {"char:13", 13, 0},  {"char:255", 255, 0}, {"scan:72", 0, 72},
-      {"char:0", -1, -1}, {"char:256", -1, -1}, {"scan:", -1, -1},  {"up", -1, -1},
-      {"ab", -1, -1},     {"char:-1", -1, -1}, {"", -1, -1},
+      {"Up", 0, 72},      {"Down", 0, 80},      {"Left", 0, 75},      {"Right", 0, 77},
+      {"Enter", 13, 28},  {"Esc", 27, 1},       {"Space", 32, 57},    {"H", 'H', 0},
+      {"#", '#', 0},      {"char:13", 13, 0},   {"char:255", 255, 0}, {"scan:72", 0, 72},
+      {"char:0", -1, -1}, {"char:256", -1, -1}, {"scan:", -1, -1},    {"up", -1, -1},
+      {"ab", -1, -1},     {"char:-1", -1, -1},  {"", -1, -1},
   };
   for (const Case& c : cases) {
     const auto key = ParseKeyName(c.name);

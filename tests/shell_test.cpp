@@ -1,8 +1,9 @@
+#include "shell/shell.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "shell/shell.h"
 #include "support/fake_host.h"
 
 namespace mukha::testing {
@@ -30,7 +31,8 @@ TEST_F(Shell, ExitSwitchesToTextAndPrintsTheBanner) {
   ASSERT_EQ(ExitToConsole(out), 0);
   std::fclose(out);
   std::string expected;
-  for (std::string_view line : ExitBanner) expected += std::string(line) + "\n";
+  for (std::string_view line : ExitBanner)
+    expected += std::string(line) + "\n";
   EXPECT_EQ(std::string(buffer), expected);
   EXPECT_EQ(host.displays.back(), DisplayKind::Text);
 }

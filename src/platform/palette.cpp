@@ -26,27 +26,29 @@ struct Ramp {
 
 // Sixteen ramps of one hue each, dark to bright; one index lower is one step darker.
 constexpr Ramp Ramps[] = {
-    {1, 15, 18, 3, 0, 0, 0, 0},       // red
-    {16, 15, 0, 0, 18, 3, 0, 0},      // green
-    {31, 16, 0, 0, 0, 0, 18, 3},      // blue
-    {47, 18, 12, 3, 12, 3, 12, 3},    // grey to white
-    {65, 16, 13, 3, 13, 3, 0, 0},     // yellow
-    {81, 15, 4, 4, 14, 2, 0, 0},      // dark olive to orange
-    {96, 15, 15, 3, 13, 1, 0, 0},     // brown to orange-red
-    {111, 15, 3, 3, 13, 1, 0, 0},     // dark olive to brown
-    {126, 15, 15, 3, 13, 1, 14, 2},   // mauve
-    {141, 15, 15, 3, 14, 2, 14, 2},   // rose
-    {156, 15, 16, 1, 0, 0, 17, 2},    // violet
-    {171, 15, 0, 0, 18, 3, 18, 3},    // cyan
-    {186, 15, 13, 3, 12, 2, 13, 3},   // orchid
-    {201, 15, 12, 2, 12, 2, 13, 3},   // lavender
-    {216, 15, 11, 1, 12, 2, 11, 1},   // sage green
-    {231, 25, 18, 2, 17, 1, 17, 1},   // salmon; its entry 255 wraps to a dark cyan
+    {1, 15, 18, 3, 0, 0, 0, 0},      // red
+    {16, 15, 0, 0, 18, 3, 0, 0},     // green
+    {31, 16, 0, 0, 0, 0, 18, 3},     // blue
+    {47, 18, 12, 3, 12, 3, 12, 3},   // grey to white
+    {65, 16, 13, 3, 13, 3, 0, 0},    // yellow
+    {81, 15, 4, 4, 14, 2, 0, 0},     // dark olive to orange
+    {96, 15, 15, 3, 13, 1, 0, 0},    // brown to orange-red
+    {111, 15, 3, 3, 13, 1, 0, 0},    // dark olive to brown
+    {126, 15, 15, 3, 13, 1, 14, 2},  // mauve
+    {141, 15, 15, 3, 14, 2, 14, 2},  // rose
+    {156, 15, 16, 1, 0, 0, 17, 2},   // violet
+    {171, 15, 0, 0, 18, 3, 18, 3},   // cyan
+    {186, 15, 13, 3, 12, 2, 13, 3},  // orchid
+    {201, 15, 12, 2, 12, 2, 13, 3},  // lavender
+    {216, 15, 11, 1, 12, 2, 11, 1},  // sage green
+    {231, 25, 18, 2, 17, 1, 17, 1},  // salmon; its entry 255 wraps to a dark cyan
 };
 
 }  // namespace
 
-const DacTable& Dac() { return dac; }
+const DacTable& Dac() {
+  return dac;
+}
 
 void PortOut(std::uint16_t port, std::uint8_t value) {
   switch (port) {

@@ -52,7 +52,9 @@ void SetSpeaker(std::uint16_t hz) {
 
 }  // namespace
 
-void SetHost(Host* h) { host = h; }
+void SetHost(Host* h) {
+  host = h;
+}
 
 Host& CurrentHost() {
   if (!host) {
@@ -85,7 +87,9 @@ void SetFixedSeed(std::uint64_t base) {
   seedCount = 0;
 }
 
-void SetSoundTrace(std::FILE* out) { soundTrace = out; }
+void SetSoundTrace(std::FILE* out) {
+  soundTrace = out;
+}
 
 void SetVideoMode(std::uint8_t mode) {
   if (mode == GraphicsMode) {
@@ -96,7 +100,9 @@ void SetVideoMode(std::uint8_t mode) {
   }
 }
 
-void ClearScreen() { Screen.fill(0); }
+void ClearScreen() {
+  Screen.fill(0);
+}
 
 void WaitTicks(std::int32_t n) {
   Host& h = CurrentHost();
@@ -114,7 +120,9 @@ void WaitTicks(std::int32_t n) {
   }
 }
 
-std::uint16_t Random(std::uint16_t n) { return static_cast<std::uint16_t>(generator.Below(n)); }
+std::uint16_t Random(std::uint16_t n) {
+  return static_cast<std::uint16_t>(generator.Below(n));
+}
 
 void Randomize() {
   std::uint64_t seed = fixedSeed ? SplitMix64(seedBase + seedCount++) : CurrentHost().ClockSeed();
@@ -155,6 +163,8 @@ void Sound(std::uint16_t hz) {
   SetSpeaker(hz);
 }
 
-void NoSound() { SetSpeaker(0); }
+void NoSound() {
+  SetSpeaker(0);
+}
 
 }  // namespace mukha

@@ -16,7 +16,9 @@ void Timeline::AddScreenshot(std::uint64_t tick, std::string file) {
   sorted_ = false;
 }
 
-void Timeline::SetUntil(std::uint64_t tick) { until_ = tick; }
+void Timeline::SetUntil(std::uint64_t tick) {
+  until_ = tick;
+}
 
 void Timeline::Sort() {
   if (sorted_) return;
@@ -59,7 +61,8 @@ std::optional<std::uint64_t> Timeline::NextEventTick() const {
 
 std::optional<std::uint64_t> Timeline::LastTick() const {
   std::optional<std::uint64_t> last = until_;
-  for (const Event& event : events_) last = std::max(last.value_or(0), event.tick);
+  for (const Event& event : events_)
+    last = std::max(last.value_or(0), event.tick);
   return last;
 }
 

@@ -20,7 +20,8 @@ using namespace mukha;
 std::uint64_t ClockSeedNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 100 + static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
+  return static_cast<std::uint64_t>(now.tv_sec) * 100 +
+         static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
 }
 
 int Fail(const std::string& message) {
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
   if (!options.scriptPath.empty()) {
     if (auto error = LoadScript(options.scriptPath, timeline)) return Fail(*error);
   }
-  for (const auto& [tick, file] : options.screenshots) timeline.AddScreenshot(tick, file);
+  for (const auto& [tick, file] : options.screenshots)
+    timeline.AddScreenshot(tick, file);
   if (options.until) timeline.SetUntil(*options.until);
   if (options.seed) SetFixedSeed(*options.seed);
   PracticeStartKills = static_cast<std::uint8_t>(options.startKills);

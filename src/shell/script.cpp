@@ -146,7 +146,8 @@ std::optional<std::string> LoadScript(const std::string& path, Timeline& timelin
     keys.emplace_back(tick, *key);
   }
   if (in.bad()) return path + ": cannot read the script";
-  for (const auto& [tick, key] : keys) timeline.AddKey(tick, key);
+  for (const auto& [tick, key] : keys)
+    timeline.AddKey(tick, key);
   return std::nullopt;
 }
 

@@ -11,7 +11,9 @@ std::uint8_t WingFrame = 0;
 namespace {
 
 // Numbers outside the bank are outside every caller's contract; they draw nothing.
-bool ValidNumber(int n) { return n >= 0 && n < SpriteCount; }
+bool ValidNumber(int n) {
+  return n >= 0 && n < SpriteCount;
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ void SaveUnder(int slot, int x, int y) {
   if (!ValidNumber(slot)) return;
   Sprite& saved = SaveSlot[slot];
   for (int v = 0; v < SpriteSize; ++v) {
-    for (int u = 0; u < SpriteSize; ++u) saved[u * SpriteSize + v] = GetPixel(x + u, y + v);
+    for (int u = 0; u < SpriteSize; ++u)
+      saved[u * SpriteSize + v] = GetPixel(x + u, y + v);
   }
 }
 
@@ -49,7 +52,8 @@ void RestoreUnder(int slot, int x, int y) {
   if (!ValidNumber(slot)) return;
   const Sprite& saved = SaveSlot[slot];
   for (int v = 0; v < SpriteSize; ++v) {
-    for (int u = 0; u < SpriteSize; ++u) PutPixel(x + u, y + v, saved[u * SpriteSize + v]);
+    for (int u = 0; u < SpriteSize; ++u)
+      PutPixel(x + u, y + v, saved[u * SpriteSize + v]);
   }
 }
 
@@ -72,6 +76,8 @@ void DrawFly(int x, int y) {
   DrawSprite(WingFrame, x, y);
 }
 
-void DrawFlyFlipped(int x, int y) { DrawSpriteFlipped(WingFrame, x, y); }
+void DrawFlyFlipped(int x, int y) {
+  DrawSpriteFlipped(WingFrame, x, y);
+}
 
 }  // namespace mukha

@@ -19,7 +19,9 @@ void FakeHost::SleepUntil(std::uint64_t tick) {
   Advance(tick * 1000);
 }
 
-void FakeHost::Idle() { Advance(time + 1); }
+void FakeHost::Idle() {
+  Advance(time + 1);
+}
 
 void FakeHost::WaitForKey() {
   const auto next = timeline.NextKeyTick();
@@ -31,10 +33,13 @@ void PlatformTest::SetUp() {
   ResetPlatformState();
   SetHost(&host);
   Screen.fill(0);
-  for (auto& slot : SaveSlot) slot.fill(0);
+  for (auto& slot : SaveSlot)
+    slot.fill(0);
   WingFrame = 0;
 }
 
-void PlatformTest::TearDown() { SetHost(nullptr); }
+void PlatformTest::TearDown() {
+  SetHost(nullptr);
+}
 
 }  // namespace mukha::testing

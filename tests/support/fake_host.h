@@ -37,8 +37,8 @@ class FakeHost final : public Host {
   void SetTime(std::uint64_t tick, std::uint64_t fraction = 0) { time = tick * 1000 + fraction; }
 
   Timeline timeline;
-  std::uint64_t time = 0;     // thousandths of a tick
-  std::uint64_t sleeps = 0;   // SleepUntil calls
+  std::uint64_t time = 0;              // thousandths of a tick
+  std::uint64_t sleeps = 0;            // SleepUntil calls
   std::uint64_t maxTicks = 1'000'000;  // a test that runs longer fails instead of hanging
   std::vector<Tone> tones;
   std::vector<DisplayKind> displays;

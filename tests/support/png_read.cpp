@@ -18,8 +18,8 @@ bool ReadIndexedPng(const std::string& path, IndexedImage* image) {
   }
   png_init_io(png, file);
   png_read_info(png, info);
-  bool ok = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-            png_get_bit_depth(png, info) == 8;
+  bool ok =
+      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
   if (ok) {
     image->width = static_cast<int>(png_get_image_width(png, info));
     image->height = static_cast<int>(png_get_image_height(png, info));

@@ -10,8 +10,8 @@ namespace mukha::testing {
 
 struct IndexedImage {
   int width = 0, height = 0;
-  std::vector<std::uint8_t> pixels;                       // row by row
-  std::vector<std::array<std::uint8_t, 3>> palette;       // 8-bit red, green, blue
+  std::vector<std::uint8_t> pixels;                  // row by row
+  std::vector<std::array<std::uint8_t, 3>> palette;  // 8-bit red, green, blue
   std::uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 

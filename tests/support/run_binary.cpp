@@ -44,14 +44,17 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
   std::vector<std::string> argvStrings{MUKHA_BINARY};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (auto& s : argvStrings) argv.push_back(s.data());
+  for (auto& s : argvStrings)
+    argv.push_back(s.data());
   argv.push_back(nullptr);
 
   std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  for (char** e = environ; *e; ++e)
+    envStrings.emplace_back(*e);
   envStrings.insert(envStrings.end(), env.begin(), env.end());
   std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
+  for (auto& s : envStrings)
+    envp.push_back(s.data());
   envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
