@@ -1,20 +1,13 @@
 // End-to-end runs of the built binary with the desktop host, on SDL's dummy drivers.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "shell/shell.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"
-
-extern char** environ;
 
 namespace mukha::testing {
 namespace {
@@ -26,49 +19,6 @@ std::string BannerText() {
   for (std::string_view line : ExitBanner)
     text += std::string(line) + "\n";
   return text;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Starts the binary, sends it `signal` after `afterMs`, and waits for it.
-RunResult RunAndSignal(const std::vector<std::string>& args, int signal, int afterMs) {
-  const std::string dir = TempDir();
-  std::vector<std::string> argvStrings{MUKHA_BINARY};
-  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : argvStrings)
-    argv.push_back(s.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e)
-    envStrings.emplace_back(*e);
-  envStrings.insert(envStrings.end(), Dummy.begin(), Dummy.end());
-  std::vector<char*> envp;
-  for (auto& s : envStrings)
-    envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir + "/out").c_str(), O_WRONLY | O_CREAT, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir + "/err").c_str(), O_WRONLY | O_CREAT, 0644);
-  RunResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    usleep(static_cast<useconds_t>(afterMs) * 1000);
-    kill(pid, signal);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadAll(dir + "/out");
-  result.err = ReadAll(dir + "/err");
-  return result;
 }
 
 TEST(SdlEndToEnd, StartsRunsAndEndsCleanlyWithScreenshotsAtRealTime) {
@@ -88,7 +38,7 @@ TEST(SdlEndToEnd, StartsRunsAndEndsCleanlyWithScreenshotsAtRealTime) {
 // banner, exit code 0.
 TEST(SdlEndToEnd, InterruptLeavesWithTheBanner) {
   for (int signal : {SIGINT, SIGTERM}) {
-    const RunResult run = RunAndSignal({"--until", "400"}, signal, 700);
+    const RunResult run = RunMukha({"--until", "400"}, Dummy, {signal, 700});
     EXPECT_EQ(run.exitCode, 0) << strsignal(signal) << ": " << run.err;
     EXPECT_EQ(run.out, BannerText()) << strsignal(signal);
   }

@@ -37,7 +37,8 @@ void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   SignalAfter interrupt) {
   const std::string dir = TempDir();
   const std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
 
@@ -69,9 +70,15 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
     // A run that has not ended after a minute hangs; it is killed so the test reports it.
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto start = std::chrono::steady_clock::now();
+    const auto signalAt = start + std::chrono::milliseconds(interrupt.afterMs);
+    bool signalled = interrupt.signal == 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
+      if (!signalled && std::chrono::steady_clock::now() >= signalAt) {
+        kill(pid, interrupt.signal);
+        signalled = true;
+      }
+      if (std::chrono::steady_clock::now() > start + std::chrono::seconds(60)) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         break;

@@ -12,9 +12,16 @@ struct RunResult {
   std::string err;
 };
 
+// A signal sent to the running binary after a delay, as a user pressing Ctrl+C would.
+struct SignalAfter {
+  int signal = 0;  // 0: none
+  int afterMs = 0;
+};
+
 // Runs MUKHA_BINARY with `args`; `env` entries ("NAME=value") are added to the environment.
 // A run still going after a minute is killed and reports exit code 137.
-RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                   SignalAfter interrupt = {});
 
 // A fresh empty directory for one test's files.
 std::string TempDir();
