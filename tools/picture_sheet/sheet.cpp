@@ -1,7 +1,5 @@
 #include "sheet.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/png_file.h"
 
 namespace mukha::sheet {
 
@@ -75,25 +74,9 @@ class Canvas {
     }
   }
   bool Write(const std::string& path) const {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-      png_destroy_write_struct(&png, &info);
-      std::fclose(file);
-      return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height_; ++y) {
-      png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels_[y * width_]));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    std::string reason;
+    return WritePng(path, width_, height_, PngFormat::Rgb,
+                    reinterpret_cast<const std::uint8_t*>(pixels_.data()), nullptr, &reason);
   }
 
   static constexpr Rgb Back{40, 40, 48};
