@@ -45,6 +45,13 @@ bool SoftwareGl() {
   return false;
 }
 
+// The parts of the Screen to draw: all of it, or the bands that differ from what is shown.
+int BandsToDraw(bool full, const std::uint8_t* shown, Band* bands) {
+  if (!full) return FindChangedBands(Screen.data(), shown, bands, MaxBands);
+  bands[0] = PictureScaler::AllOf;
+  return 1;
+}
+
 std::uint32_t Argb(const DacEntry& c) {
   return 0xFF000000u | static_cast<std::uint32_t>(ExpandChannel(c.r)) << 16 |
          static_cast<std::uint32_t>(ExpandChannel(c.g)) << 8 | ExpandChannel(c.b);
@@ -220,12 +227,7 @@ void VideoOutput::PresentSurface(bool full) {
   }
 
   Band bands[MaxBands];
-  int count = 1;
-  if (full) {
-    bands[0] = PictureScaler::AllOf;
-  } else {
-    count = FindChangedBands(Screen.data(), shownScreen_.data(), bands, MaxBands);
-  }
+  const int count = BandsToDraw(full, shownScreen_.data(), bands);
   if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   std::uint32_t* base;
@@ -286,12 +288,7 @@ void VideoOutput::PresentRenderer(bool full) {
       palette_[i] = Argb(Dac()[i]);
   }
   Band bands[MaxBands];
-  int count = 1;
-  if (full) {
-    bands[0] = PictureScaler::AllOf;
-  } else {
-    count = FindChangedBands(Screen.data(), shownScreen_.data(), bands, MaxBands);
-  }
+  const int count = BandsToDraw(full, shownScreen_.data(), bands);
   const int tw = scaler_.Width();
   for (int i = 0; i < count; ++i) {
     const Rect r = scaler_.Draw(Screen.data(), palette_.data(), bands[i], buffer_.data(), tw);
