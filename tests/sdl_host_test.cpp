@@ -240,7 +240,7 @@ TEST_F(SdlHostTest, WaitTicksSleepsToTheTick) {
   WaitTicks(1);
   const std::int64_t before = MonotonicNs();
   WaitTicks(2);
-  const double ms = (MonotonicNs() - before) / 1e6;
+  const double ms = static_cast<double>(MonotonicNs() - before) / 1e6;
   EXPECT_GE(host_->Ticks(), start + 3);
   EXPECT_NEAR(ms, 2 * 54.925, 10);
 }
