@@ -29,10 +29,15 @@ void AlongY(int letter, int x, int start, int step, int bound) {
   GlideLetter(SpriteGlide, letter, BannerSlot, GlideAxis::Y, x, start, step, bound);
 }
 
+void Tell(GameEvent event) {
+  if (GameWatcher) GameWatcher(event);
+}
+
 void Play() {
   GameState& g = Game;
   do {
     GameTick();
+    Tell(GameEvent::StepDone);
     // While something dissolves the steps come faster.
     WaitTicks(g.BlastState == 1 ? Random(2) : 1);
   } while (g.LastKey != KeyCodeEsc && g.Lives != 0 && g.FrogState != 3);
@@ -118,7 +123,9 @@ void PlayGame() {
   ShowAmmo(g.Ammo);
   FlyIn();
   Randomize();
+  Tell(GameEvent::PlayStarts);
   Play();
+  Tell(GameEvent::PlayEnds);
   ShowEndOfGame();
 }
 
