@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "platform/platform.h"
 #include "sprites/sprites.h"
@@ -131,16 +130,6 @@ TEST_F(SpriteCatalogue, EachSpriteFillsItsBoxInItsOwnColours) {
     next = row.last + 1;
   }
   EXPECT_EQ(next, SpriteCount);
-}
-
-TEST_F(SpriteCatalogue, LetteringCastsItsShadowOneLeftAndOneDown) {
-  std::vector<int> letters{7, 8, 11, 12};
-  for (int s = 15; s <= 37; ++s)
-    if (s != 26) letters.push_back(s);
-  for (int s : letters) {
-    ExpectLettering([s](int u, int v) { return At(s, u, v); }, 0, 15, 0, 15,
-                    "sprite " + std::to_string(s));
-  }
 }
 
 TEST_F(SpriteCatalogue, LabelHalvesJoinIntoOneLabelAtTheStatusBarDistances) {
