@@ -184,12 +184,6 @@ std::optional<std::string> InvariantChecker::CheckStatusBar() {
     if (CounterValue(g, c) != CounterValue(before_, c)) {
       staleNumber_[c] = covered || coveredBefore_[c];
     }
-    // An extra life that starts to fall is first erased where it waited, with whatever its
-    // slot held: that block may wipe part of a counter until it is next drawn.
-    if (g.LifeDropState == 2 && before_.LifeDropState != 2 &&
-        LifeDropCovers(c, before_.LifeDropX, before_.LifeDropY)) {
-      staleNumber_[c] = true;
-    }
     coveredBefore_[c] = covered;
     check[c] = !covered && !staleNumber_[c];
   }

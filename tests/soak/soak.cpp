@@ -204,8 +204,9 @@ class KeyMaker {
   }
 
   void ChooseMode() {
+    // Mostly aimed play, and more of it once the frog has come, so that fights are won too.
     const std::uint32_t roll = Below(100);
-    if (roll < 60) {
+    if (roll < (inPlay && Game.FrogState >= 1 ? 85u : 60u)) {
       mode_ = Mode::Aimed;
       left_ = 50 + Below(400);
     } else if (roll < 92) {
