@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "shell/errors.h"
 #include "shell/script.h"
 
 namespace mukha {
@@ -138,24 +139,21 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
     std::cout << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "mukha: %s\n", e.what());
-    return 2;
+    return RefuseInput(e.what());
   }
 
-  auto fail = [](const std::string& message) {
-    std::fprintf(stderr, "mukha: %s\n", message.c_str());
-    return 2;
-  };
   if (*seedOption) {
     std::uint64_t seed = 0;
     if (!ParseSeed(seedText, &seed)) {
-      return fail("--seed: " + Quoted(seedText) + " is not a whole number from 0 to 2^64 - 1");
+      return RefuseInput("--seed: " + Quoted(seedText) +
+                         " is not a whole number from 0 to 2^64 - 1");
     }
     options->seed = seed;
   }
-  if (*scriptOption && options->scriptPath.empty()) return fail("--script: the file name is empty");
+  if (*scriptOption && options->scriptPath.empty())
+    return RefuseInput("--script: the file name is empty");
   if (*traceOption && options->soundTracePath.empty()) {
-    return fail("--trace-sound: the file name is empty");
+    return RefuseInput("--trace-sound: the file name is empty");
   }
   if (*repeatOption) options->repeatRate = repeatRate;
   options->focusPause = !noFocusPause;
@@ -163,19 +161,20 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   if (*untilOption) {
     std::uint64_t tick = 0;
     if (!ParseTickNumber(untilText, &tick)) {
-      return fail("--until: " + Quoted(untilText) + " is not a tick (0 to " +
-                  std::to_string(MaxTick) + ")");
+      return RefuseInput("--until: " + Quoted(untilText) + " is not a tick (0 to " +
+                         std::to_string(MaxTick) + ")");
     }
     options->until = tick;
   }
   for (const std::string& text : screenshotTexts) {
     std::pair<std::uint64_t, std::string> shot;
-    if (auto error = ParseScreenshot(text, &shot)) return fail(*error);
-    if (auto error = CheckWritable("--screenshot", shot.second)) return fail(*error);
+    if (auto error = ParseScreenshot(text, &shot)) return RefuseInput(*error);
+    if (auto error = CheckWritable("--screenshot", shot.second)) return RefuseInput(*error);
     options->screenshots.push_back(std::move(shot));
   }
   if (!options->soundTracePath.empty()) {
-    if (auto error = CheckWritable("--trace-sound", options->soundTracePath)) return fail(*error);
+    if (auto error = CheckWritable("--trace-sound", options->soundTracePath))
+      return RefuseInput(*error);
   }
   return std::nullopt;
 }
