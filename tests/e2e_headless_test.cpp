@@ -152,6 +152,31 @@ TEST(EndToEnd, AFailedSoundTraceWriteStopsTheRun) {
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
+// With stdout or stderr closed (`>&-`, `2>&-`), the sound trace must not take the free
+// descriptor and catch the banner or an error message; a banner that cannot be written
+// gives exit code 1 as ever.
+TEST(EndToEnd, AClosedStdoutOrStderrLeavesTheSoundTraceAlone) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/exit.txt", ExitScript);
+  WriteFile(dir + "/game.txt", "300 Enter\n");  // a game that nothing ends: code 1, a message
+  struct Case {
+    int closed;
+    const char* script;
+  };
+  for (const Case& c : {Case{1, "exit.txt"}, Case{2, "game.txt"}}) {
+    const std::string trace = dir + "/trace.txt";
+    const std::vector<std::string> args{"--headless",         "--seed",        "4",  "--script",
+                                        dir + "/" + c.script, "--trace-sound", trace};
+    const RunResult reference = RunMukha(args);
+    const std::string expected = ReadFile(trace);
+    ASSERT_FALSE((c.closed == 1 ? reference.out : reference.err).empty()) << c.script;
+
+    const RunResult closed = RunMukha(args, {}, {}, {c.closed});
+    EXPECT_EQ(closed.exitCode, 1) << "descriptor " << c.closed << " closed";
+    EXPECT_EQ(ReadFile(trace), expected) << "descriptor " << c.closed << " closed";
+  }
+}
+
 TEST(EndToEnd, UntilEndsTheRunWithoutBanner) {
   const RunResult run = RunMukha({"--headless", "--until", "40"});
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -13,6 +13,7 @@
 #include "shell/options.h"
 #include "shell/script.h"
 #include "shell/shell.h"
+#include "shell/standard_descriptors.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ std::uint64_t ClockSeedNow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, before anything opens a file or a connection.
+  if (!OpenClosedStandardDescriptors()) {
+    PrintError("cannot open /dev/null in place of a closed standard descriptor");
+    return 1;
+  }
   Options options;
   if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
 
