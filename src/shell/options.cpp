@@ -1,16 +1,12 @@
 #include "shell/options.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
 
 #include "shell/errors.h"
+#include "shell/output_files.h"
 #include "shell/script.h"
 
 namespace mukha {
@@ -45,26 +41,6 @@ bool ParseSeed(std::string_view text, std::uint64_t* value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc{} && end == text.data() + text.size();
-}
-
-// A file the run will write: either one that may be overwritten, or a new one in a folder
-// that may be written. Nothing is created here, so a refused command line leaves no trace.
-std::optional<std::string> CheckWritable(const char* option, const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path file(path);
-  const auto problem = [&](const std::string& why) {
-    return std::string(option) + ": cannot write '" + path + "': " + why;
-  };
-  if (fs::is_directory(file, ec)) return problem("it is a folder");
-  if (fs::exists(file, ec)) {
-    if (access(path.c_str(), W_OK) != 0) return problem(std::strerror(errno));
-    return std::nullopt;
-  }
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, ec)) return problem("no such folder");
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return problem(std::strerror(errno));
-  return std::nullopt;
 }
 
 }  // namespace
@@ -169,12 +145,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   for (const std::string& text : screenshotTexts) {
     std::pair<std::uint64_t, std::string> shot;
     if (auto error = ParseScreenshot(text, &shot)) return RefuseInput(*error);
-    if (auto error = CheckWritable("--screenshot", shot.second)) return RefuseInput(*error);
     options->screenshots.push_back(std::move(shot));
   }
+
+  // What the run will read and write, checked against one another before anything starts.
+  std::vector<InputFile> inputs;
+  if (!options->scriptPath.empty()) inputs.push_back({"--script", options->scriptPath});
+  for (const auto& [tick, file] : options->screenshots) {
+    if (auto error = CheckOutputFile("--screenshot", file, inputs)) return RefuseInput(*error);
+  }
   if (!options->soundTracePath.empty()) {
-    if (auto error = CheckWritable("--trace-sound", options->soundTracePath))
+    if (auto error = CheckOutputFile("--trace-sound", options->soundTracePath, inputs)) {
       return RefuseInput(*error);
+    }
   }
   return std::nullopt;
 }
