@@ -45,5 +45,21 @@ TEST(CommandLine, AnOutputOntoTheScriptIsRefusedAndTheScriptKept) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
+// A screenshot after the tick --until ends the run at would silently never be taken; one at
+// that very tick is taken before the run ends.
+TEST(CommandLine, AScreenshotAfterTheEndOfTheRunIsRefused) {
+  const std::string dir = TempDir();
+  const std::string shot = dir + "/shot.png";
+  const RunResult late = RunMukha({"--headless", "--until", "100", "--screenshot", "250:" + shot});
+  EXPECT_EQ(late.exitCode, 2);
+  EXPECT_EQ(late.err,
+            "mukha: --screenshot: tick 250 is never reached, the run ends at tick 100 (--until)\n");
+  EXPECT_FALSE(std::filesystem::exists(shot));
+
+  const RunResult last = RunMukha({"--headless", "--until", "100", "--screenshot", "100:" + shot});
+  EXPECT_EQ(last.exitCode, 0) << last.err;
+  EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
 }  // namespace
 }  // namespace mukha::testing

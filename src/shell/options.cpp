@@ -152,6 +152,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   std::vector<InputFile> inputs;
   if (!options->scriptPath.empty()) inputs.push_back({"--script", options->scriptPath});
   for (const auto& [tick, file] : options->screenshots) {
+    if (options->until && tick > *options->until) {
+      return RefuseInput("--screenshot: tick " + std::to_string(tick) +
+                         " is never reached, the run ends at tick " +
+                         std::to_string(*options->until) + " (--until)");
+    }
     if (auto error = CheckOutputFile("--screenshot", file, inputs)) return RefuseInput(*error);
   }
   if (!options->soundTracePath.empty()) {
