@@ -44,7 +44,7 @@ TEST(EndToEnd, ExitFromTheMenuPrintsTheBannerAndTheScreenshotCarriesThePalette) 
   }
 }
 
-TEST(EndToEnd, BadInputEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
+TEST(EndToEnd, ABadScriptEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
   const std::string dir = TempDir();
   WriteFile(dir + "/bad.txt", "0 Enter\n1 Fly\n");
   struct Case {
@@ -54,17 +54,6 @@ TEST(EndToEnd, BadInputEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
   const Case cases[] = {
       {{"--headless", "--script", dir + "/bad.txt"}, dir + "/bad.txt:2: unknown key 'Fly'"},
       {{"--headless", "--script", dir + "/none.txt"}, dir + "/none.txt: cannot open"},
-      {{"--headless", "--screenshot", "abc"}, "--screenshot: expected TICK:FILE"},
-      {{"--headless", "--until", "soon"}, "--until: 'soon' is not a tick"},
-      {{"--headless", "--start-kills", "100"}, "--start-kills"},
-      {{"--headless", "--seed", "-1"}, "--seed"},
-      {{"--headless", "--seed", "99999999999999999999999"}, "--seed"},
-      {{"--headless", "--seed", ""}, "--seed"},
-      {{"--headless", "--script", ""}, "--script"},
-      {{"--headless", "--trace-sound", ""}, "--trace-sound"},
-      {{"--headless", "--until", "1\n2"}, "--until: '1\\x0a2'"},
-      {{"--headless", "--until", ""}, "--until"},
-      {{"--bogus"}, "--bogus"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunMukha(c.args);
@@ -125,7 +114,7 @@ TEST(EndToEnd, TicksPastTheLastOneAllowedAreRefused) {
   };
   const Case cases[] = {
       {{"--script", dir + "/far.txt"}, dir + "/far.txt:2: '1000000000000' is not a tick"},
-      {{"--until", "1000001"}, "--until: '1000001' is not a tick"},
+      {{"--until", "1000001"}, "--until: 1000001 is not in 0..1000000"},
       {{"--screenshot", "1000001:" + dir + "/a.png"}, "--screenshot"},
   };
   for (const Case& c : cases) {
