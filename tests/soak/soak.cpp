@@ -278,6 +278,9 @@ class KeyMaker {
   std::uint32_t left_ = 0;
 };
 
+// Ends the session as a fault.
+[[noreturn]] void Fail(std::string what);
+
 // The headless host, with the keys made as the run goes (or none made, when replaying a
 // script): every call goes to the headless host, and the key maker tops up afterwards.
 class SoakHost final : public Host {
@@ -308,6 +311,10 @@ class SoakHost final : public Host {
 
  private:
   void TopUp() {
+    if (headless_.Ticks() > MaxTick) {
+      Fail("the session ran past tick " + std::to_string(MaxTick) +
+           " (the last a script can name) without a new game");
+    }
     if (keys_) keys_->TopUp(headless_.Ticks());
   }
 
@@ -364,7 +371,7 @@ std::uint64_t HashScreen(std::uint64_t hash) {
   return hash;
 }
 
-void Fail(std::string what) {
+[[noreturn]] void Fail(std::string what) {
   watch->fault = std::move(what);
   throw SessionEnd{};
 }
@@ -481,6 +488,8 @@ std::optional<Totals> ForkSession(const SessionPlan& plan, const std::string& sc
   }
   if (child == 0) {
     close(pipeFds[0]);
+    // A session takes a second or so; one still running after a quarter of an hour hangs.
+    alarm(900);
     const Totals totals = RunSession(plan, nullptr, scriptOut);
     const bool written = write(pipeFds[1], &totals, sizeof totals) == sizeof totals;
     std::fflush(nullptr);
