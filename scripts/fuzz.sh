@@ -18,7 +18,8 @@ fi
 source scripts/deps.sh
 mukha_install_deps clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "mukha_fuzz_$target"
+# Two fuzzers started side by side must not build the same library at once.
+flock build-fuzz/.build-lock cmake --build --preset fuzz --target "mukha_fuzz_$target"
 mkdir -p "build-fuzz/corpus/$target" "build-fuzz/artifacts/$target"
 dict=()
 [ -f "fuzz/$target.dict" ] && dict=("-dict=fuzz/$target.dict")

@@ -7,3 +7,11 @@ mukha_install_deps
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
+
+# Under the sanitizers (ASan, UBSan, the C++ library's assertions): the same tests in the debug
+# build, then half a minute of soak, random play with the game's invariants checked after
+# every step (scripts/soak.sh; a fault prints the key script that replays it).
+cmake --preset debug >/dev/null
+cmake --build --preset debug
+ctest --preset debug
+scripts/soak.sh 300000
