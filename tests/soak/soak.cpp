@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +78,7 @@ struct Totals {
   std::uint64_t gamesLost = 0;
   std::uint64_t ticks = 0;
   std::uint64_t checksum = 0;
+  std::uint64_t mostLives = 0;  // the most lives a game had at once
   bool fault = false;
 };
 
@@ -242,19 +244,42 @@ class KeyMaker {
     return steer == 0 ? Left : steer == 1 ? Right : steer == 2 ? Up : steer == 3 ? Down : Space;
   }
 
-  // A player of sorts: under the frog or a monster, fire; after ammunition when short of it;
-  // away from a falling drop of spit.
+  // A player of sorts: under the frog or a monster, fire; after extra lives, and after
+  // ammunition when short of it; away from a monster or a drop of spit about to hit.
   Keystroke AimedKey() {
     const GameState& g = Game;
+    // Out of the way of a monster about to fall on the fly.
+    for (int k = 1; k <= MonsterCount; ++k) {
+      if (g.MonsterState[k] == 2 && k != g.BlastIndex && g.MonsterX[k] >= 12 &&
+          g.FlyX + 16 >= g.MonsterX[k] && g.FlyX <= g.MonsterX[k] + 16 &&
+          g.MonsterY[k] + 3 * k + 16 >= g.FlyY && g.MonsterY[k] <= g.FlyY + 16) {
+        return g.FlyX > g.MonsterX[k] ? (g.FlyX < 296 ? Right : Left) : (g.FlyX > 8 ? Left : Right);
+      }
+    }
     int target = -1;
     if (g.FrogState >= 1) {
-      // The shot's column inside the frog's band, and out of the drop's way.
-      target = g.FrogX + 28;
-      if (g.SpitActive == 2 && g.SpitY > 70 && g.FlyX + 8 >= g.SpitX && g.FlyX <= g.SpitX + 21) {
-        return g.FlyX > g.SpitX + 6 ? Right : Left;
+      // Out of the spit's box: the falling drop's, and the one left where the last drop
+      // vanished, which still hits low down.
+      const bool underSpit = g.FlyX + 9 >= g.SpitX && g.FlyX <= g.SpitX + 22;
+      if (underSpit && g.SpitActive == 2 && g.SpitY + 36 >= g.FlyY && g.SpitY <= g.FlyY + 6) {
+        return g.FlyX > g.SpitX + 6 ? (g.FlyX < 296 ? Right : Left) : (g.FlyX > 8 ? Left : Right);
+      }
+      // Below the frog's band, far enough for the shot to pass through it, above that box.
+      const int wantY = std::clamp(g.FrogY + 45, 100, 150);
+      if (g.FlyY > wantY + 8 || (underSpit && g.FlyY >= 150)) return Up;
+      if (g.FlyY < wantY - 8) return Down;
+      // The shot's column inside the frog's band (the fly at FrogX - 19 .. FrogX + 32), and
+      // clear of a falling drop's column, the fly's own trembling allowed for.
+      target = g.FrogX + 24;
+      if (g.SpitActive == 2 && target + 11 >= g.SpitX && target <= g.SpitX + 24) {
+        target = g.SpitX + 27 <= g.FrogX + 32 ? g.SpitX + 27 : g.SpitX - 13;
       }
     }
     if (g.AmmoDropState == 2 && g.Ammo < 4 && g.AmmoDropY < g.FlyY + 10) target = g.AmmoDropX;
+    // Extra lives are worth the detour, so that games reach the most lives there are.
+    if (g.LifeDropState == 2 && g.LifeDropY > 40 && g.LifeDropY < g.FlyY + 10) {
+      target = g.LifeDropX;
+    }
     if (target < 0) {
       int lowest = -1;
       for (int k = 1; k <= MonsterCount; ++k) {
@@ -391,6 +416,7 @@ void OnGameEvent(GameEvent event) {
     case GameEvent::StepDone: {
       ++w.totals.steps;
       ++w.gameSteps;
+      w.totals.mostLives = std::max<std::uint64_t>(w.totals.mostLives, Game.Lives);
       if (auto fault = w.checker.CheckStep()) Fail(*fault);
       if (w.totals.steps == failAtStep) Fail("the step asked for by --fail-at-step");
       if (w.checker.StepsWithoutProgress() >= WatchdogSteps) {
@@ -613,6 +639,7 @@ void Add(Totals& all, const Totals& t) {
   all.escapes += t.escapes;
   all.gamesLost += t.gamesLost;
   all.ticks += t.ticks;
+  all.mostLives = std::max(all.mostLives, t.mostLives);
   all.checksum = Mix(all.checksum, t.checksum);
 }
 
@@ -729,11 +756,13 @@ int main(int argc, char** argv) {
   const Totals& all = sum.all;
   std::printf(
       "soak: seed %llu, %llu lanes: %llu sessions (%llu run twice, alike), %llu ticks; games: "
-      "%llu lost, %llu left with Esc, %llu won, the rest cut short; checksum %016llx\n",
+      "%llu lost, %llu left with Esc, %llu won, the rest cut short; at most %llu lives; "
+      "checksum %016llx\n",
       static_cast<unsigned long long>(a.seed), static_cast<unsigned long long>(a.jobs),
       static_cast<unsigned long long>(sum.sessions), static_cast<unsigned long long>(sum.repeats),
       static_cast<unsigned long long>(all.ticks), static_cast<unsigned long long>(all.gamesLost),
       static_cast<unsigned long long>(all.escapes), static_cast<unsigned long long>(all.endings),
+      static_cast<unsigned long long>(all.mostLives),
       static_cast<unsigned long long>(all.checksum));
   PrintSummary(all, sum.faults);
   return sum.faults == 0 ? 0 : 1;
