@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     factor = fx < fy ? fx : fy;
     if (factor < 1) return 1;
   }
-  for (int i = 0; i < 256; ++i) palette[i] = SDL_MapRGB(surface->format, i, 255 - i, (i * 7) & 255);
+  for (int i = 0; i < 256; ++i)
+    palette[i] = SDL_MapRGB(surface->format, (Uint8)i, (Uint8)(255 - i), (Uint8)((i * 7) & 255));
   SDL_FillRect(surface, NULL, 0);
   const int left = (surface->w - Width * factor) / 2, top = (surface->h - Height * factor) / 2;
 
