@@ -26,7 +26,7 @@ class SdlHostTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ResetPlatformState();
     std::string error;
-    host_ = MakeSdlHost(options_, timeline_, &error);
+    host_ = MakeSdlHost(settings_, timeline_, &error);
     ASSERT_TRUE(host_) << error;
     SetHost(host_.get());
     SetVideoMode(GraphicsMode);
@@ -87,7 +87,7 @@ class SdlHostTest : public ::testing::Test {
   static void Sleep(int ms) { SleepUntilNs(MonotonicNs() + ms * 1'000'000LL); }
   std::string Title() const { return SDL_GetWindowTitle(window_); }
 
-  Options options_;
+  SdlSettings settings_;
   Timeline timeline_;
   std::unique_ptr<Host> host_;
   SDL_Window* window_ = nullptr;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/options.h"
+#include "platform/sdl/aspect.h"
 
 namespace mukha {
 

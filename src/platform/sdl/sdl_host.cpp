@@ -96,12 +96,12 @@ class QuietStderr {
 
 class SdlHost final : public Host {
  public:
-  SdlHost(const Options& options, Timeline& timeline)
-      : options_(options),
+  SdlHost(const SdlSettings& settings, Timeline& timeline)
+      : settings_(settings),
         timeline_(timeline),
         clock_(MonotonicNs()),
-        ownKeyRepeat_(options.repeatRate.has_value()),
-        repeat_(RepeatDelayNs, 1'000'000'000 / options.repeatRate.value_or(GamepadRepeatRate)) {}
+        ownKeyRepeat_(settings.repeatRate.has_value()),
+        repeat_(RepeatDelayNs, 1'000'000'000 / settings.repeatRate.value_or(GamepadRepeatRate)) {}
 
   ~SdlHost() override {
     for (auto& [id, pad] : pads_)
@@ -153,7 +153,7 @@ class SdlHost final : public Host {
   void WaitForEvent(std::int64_t deadlineNs);
   double Seconds(std::int64_t ns) const { return static_cast<double>(ns) * 1e-9; }
 
-  const Options& options_;
+  const SdlSettings settings_;
   Timeline& timeline_;
   TickClock clock_;
   std::unique_ptr<VideoOutput> video_;
@@ -188,7 +188,7 @@ bool SdlHost::Open(std::string* error) {
     return false;
   }
   video_ = std::make_unique<VideoOutput>();
-  if (!video_->Open(options_, error)) return false;
+  if (!video_->Open(settings_, error)) return false;
   UpdateTitle();
   SDL_StartTextInput();
 
@@ -206,8 +206,8 @@ bool SdlHost::Open(std::string* error) {
     opened = audio_->Open(&audioError);
   }
   if (opened) {
-    audio_->SetGain(options_.mute ? 0 : VolumeGain(options_.volume));
-    muted_ = options_.mute;
+    audio_->SetGain(settings_.mute ? 0 : VolumeGain(settings_.volume));
+    muted_ = settings_.mute;
   } else {
     std::fprintf(stderr, "mukha: no audio device (%s); running without sound\n",
                  audioError.c_str());
@@ -340,7 +340,7 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
           video_->Exposed();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (options_.focusPause && graphics_) SetPaused(PausedByFocus, true);
+          if (settings_.focusPause && graphics_) SetPaused(PausedByFocus, true);
           repeat_.Clear();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -423,7 +423,7 @@ void SdlHost::HandleHotKey(HotKey hot) {
       break;
     case HotKey::Mute:
       muted_ = !muted_;
-      if (audio_) audio_->SetGain(muted_ ? 0 : VolumeGain(options_.volume));
+      if (audio_) audio_->SetGain(muted_ ? 0 : VolumeGain(settings_.volume));
       UpdateTitle();
       break;
     case HotKey::None:
@@ -541,8 +541,9 @@ void SdlHost::TakeScreenshot() {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeSdlHost(const Options& options, Timeline& timeline, std::string* error) {
-  auto host = std::make_unique<SdlHost>(options, timeline);
+std::unique_ptr<Host> MakeSdlHost(const SdlSettings& settings, Timeline& timeline,
+                                  std::string* error) {
+  auto host = std::make_unique<SdlHost>(settings, timeline);
   if (!host->Open(error)) return nullptr;
   return host;
 }

@@ -2,14 +2,30 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/host.h"
+#include "platform/sdl/aspect.h"
 #include "platform/timeline.h"
-#include "shell/options.h"
 
 namespace mukha {
 
+// How the desktop host presents the game. The program shell fills it from the command line;
+// the defaults are the game as designed.
+struct SdlSettings {
+  AspectMode aspect = AspectMode::FourThree;
+  int scale = 3;                // the start-up window: scale times 320x240 (or 320x200)
+  bool integerScaling = false;  // whole scaling factors only
+  bool fullscreen = false;      // start in fullscreen
+  int volume = 35;              // 0..100
+  bool mute = false;
+  std::optional<int> repeatRate;  // keystrokes per second of a held key; the desktop's if none
+  bool focusPause = true;         // pause while the window has lost the focus
+};
+
 // Opens the host; on failure (no display) returns nullptr with a one-line reason in *error.
-std::unique_ptr<Host> MakeSdlHost(const Options& options, Timeline& timeline, std::string* error);
+std::unique_ptr<Host> MakeSdlHost(const SdlSettings& settings, Timeline& timeline,
+                                  std::string* error);
 
 }  // namespace mukha

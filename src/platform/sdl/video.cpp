@@ -70,15 +70,15 @@ bool VideoOutput::UseRenderer() const {
   return HasRenderNode();
 }
 
-bool VideoOutput::Open(const Options& options, std::string* error) {
-  options_ = &options;
-  int scale = options.scale;
-  Rect size = StartWindowSize(scale, options.aspect);
+bool VideoOutput::Open(const SdlSettings& settings, std::string* error) {
+  settings_ = &settings;
+  int scale = settings.scale;
+  Rect size = StartWindowSize(scale, settings.aspect);
   // A start-up size larger than the desktop comes down by whole steps.
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     while (scale > 1 && (size.w > usable.w || size.h > usable.h)) {
-      size = StartWindowSize(--scale, options.aspect);
+      size = StartWindowSize(--scale, settings.aspect);
     }
   }
   windowedW_ = size.w;
@@ -93,7 +93,7 @@ bool VideoOutput::Open(const Options& options, std::string* error) {
     return false;
   }
   windowId_ = SDL_GetWindowID(window_);
-  const Rect minimum = MinimumWindowSize(options.aspect);
+  const Rect minimum = MinimumWindowSize(settings.aspect);
   SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
   if (gpu && !OpenRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
@@ -133,7 +133,7 @@ void VideoOutput::RefreshInterval() {
 }
 
 void VideoOutput::Show() {
-  if (!shownOnce_ && options_->fullscreen) ToggleFullscreen();
+  if (!shownOnce_ && settings_->fullscreen) ToggleFullscreen();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   shown_ = shownOnce_ = true;
@@ -205,7 +205,7 @@ void VideoOutput::PresentSurface(bool full) {
   if (surface->w != outputW_ || surface->h != outputH_ || sizeChanged_) {
     outputW_ = surface->w;
     outputH_ = surface->h;
-    layout_ = ComputeLayout(outputW_, outputH_, options_->aspect, options_->integerScaling);
+    layout_ = ComputeLayout(outputW_, outputH_, settings_->aspect, settings_->integerScaling);
     scaler_.SetSize(layout_.picture.w, layout_.picture.h);
     full = true;
   }
@@ -269,7 +269,7 @@ void VideoOutput::PresentRenderer(bool full) {
   if (w != outputW_ || h != outputH_ || sizeChanged_) {
     outputW_ = w;
     outputH_ = h;
-    layout_ = ComputeLayout(w, h, options_->aspect, options_->integerScaling);
+    layout_ = ComputeLayout(w, h, settings_->aspect, settings_->integerScaling);
     const int tw = ScreenWidth * layout_.factorX, th = ScreenHeight * layout_.factorY;
     if (scaler_.Width() != tw || scaler_.Height() != th || !texture_) {
       if (texture_) SDL_DestroyTexture(texture_);

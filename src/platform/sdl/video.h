@@ -14,7 +14,7 @@
 
 #include "platform/palette.h"
 #include "platform/sdl/scaler.h"
-#include "shell/options.h"
+#include "platform/sdl/sdl_host.h"
 
 namespace mukha {
 
@@ -26,7 +26,7 @@ class VideoOutput {
   ~VideoOutput();
 
   // Creates the window, hidden; false with a one-line reason in *error.
-  bool Open(const Options& options, std::string* error);
+  bool Open(const SdlSettings& settings, std::string* error);
 
   void Show();
   void Hide();
@@ -58,7 +58,7 @@ class VideoOutput {
   void RefreshInterval();
   void SetIconOnce();
 
-  const Options* options_ = nullptr;
+  const SdlSettings* settings_ = nullptr;
   SDL_Window* window_ = nullptr;
   std::uint32_t windowId_ = 0;
   SDL_Renderer* renderer_ = nullptr;
