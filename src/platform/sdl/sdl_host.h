@@ -4,12 +4,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/sdl/aspect.h"
 #include "platform/timeline.h"
 
 namespace mukha {
+
+// A picture of R, G, B, A bytes per pixel, row by row.
+struct RgbaPicture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+};
 
 // How the desktop host presents the game. The program shell fills it from the command line;
 // the defaults are the game as designed.
@@ -22,6 +29,7 @@ struct SdlSettings {
   bool mute = false;
   std::optional<int> repeatRate;  // keystrokes per second of a held key; the desktop's if none
   bool focusPause = true;         // pause while the window has lost the focus
+  RgbaPicture icon;               // the window's icon; the desktop's default when empty
 };
 
 // Opens the host; on failure (no display) returns nullptr with a one-line reason in *error.

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/sdl/icon.h"
 
 namespace mukha {
 
@@ -95,6 +94,7 @@ bool VideoOutput::Open(const SdlSettings& settings, std::string* error) {
   windowId_ = SDL_GetWindowID(window_);
   const Rect minimum = MinimumWindowSize(settings.aspect);
   SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
+  SetIcon(settings.icon);
   if (gpu && !OpenRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
 }
@@ -196,7 +196,6 @@ void VideoOutput::Present() {
   shownScreen_ = Screen;
   shownDac_ = Dac();
   drawAll_ = sizeChanged_ = exposed_ = false;
-  SetIconOnce();
 }
 
 void VideoOutput::PresentSurface(bool full) {
@@ -304,17 +303,15 @@ void VideoOutput::PresentRenderer(bool full) {
   SDL_RenderPresent(renderer_);
 }
 
-void VideoOutput::SetIconOnce() {
-  if (iconSet_) return;
-  constexpr int Size = 64;
-  std::vector<std::uint8_t> pixels = FlyIcon(Size);
-  if (pixels.empty()) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), Size, Size, 32, Size * 4,
-                                                         SDL_PIXELFORMAT_RGBA32);
-  if (!icon) return;
-  SDL_SetWindowIcon(window_, icon);
-  SDL_FreeSurface(icon);
-  iconSet_ = true;
+void VideoOutput::SetIcon(const RgbaPicture& icon) {
+  const int w = icon.width, h = icon.height;
+  if (w <= 0 || h <= 0 || icon.pixels.size() != static_cast<std::size_t>(w) * h * 4) return;
+  // SDL copies the pixels; it only reads them here.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icon.pixels.data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace mukha

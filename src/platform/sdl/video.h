@@ -56,7 +56,7 @@ class VideoOutput {
   void PresentSurface(bool full);
   void PresentRenderer(bool full);
   void RefreshInterval();
-  void SetIconOnce();
+  void SetIcon(const RgbaPicture& icon);
 
   const SdlSettings* settings_ = nullptr;
   SDL_Window* window_ = nullptr;
@@ -85,7 +85,6 @@ class VideoOutput {
   std::int64_t lastPresentNs_ = 0;
   std::int64_t frameNs_ = 16'666'667;
   bool pending_ = false;
-  bool iconSet_ = false;
 };
 
 }  // namespace mukha
