@@ -1,15 +1,17 @@
 // The desktop host under SDL's dummy video and audio drivers, fed with synthetic events:
-// keys into the key queue, the host's own keys, pause, and leaving by the window.
+// keys into the key queue, the host's own keys, pause, and leaving by the window. Its time is
+// virtual: it moves only when the test or the host's own sleeps and waits move it.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/palette.h"
 #include "platform/platform.h"
@@ -19,6 +21,29 @@
 namespace mukha {
 namespace {
 
+constexpr std::int64_t Millisecond = 1'000'000;
+
+// A clock that stands still until something sleeps or waits; it notes every sleep.
+class VirtualClock final : public MonotonicClock {
+ public:
+  std::int64_t NowNs() override { return now_; }
+  void SleepUntilNs(std::int64_t deadlineNs) override {
+    sleeps.push_back(deadlineNs);
+    now_ = std::max(now_, deadlineNs);
+  }
+  bool WaitEventUntilNs(std::int64_t deadlineNs, SDL_Event* event) override {
+    if (SDL_PollEvent(event)) return true;
+    now_ = std::max(now_, deadlineNs);
+    return false;
+  }
+  void Advance(std::int64_t ns) { now_ += ns; }
+
+  std::vector<std::int64_t> sleeps;
+
+ private:
+  std::int64_t now_ = 1000 * 1000 * Millisecond;
+};
+
 class SdlHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,7 +51,8 @@ class SdlHostTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ResetPlatformState();
     std::string error;
-    host_ = MakeSdlHost(settings_, timeline_, &error);
+    start_ = clock_.NowNs();
+    host_ = MakeSdlHost(settings_, timeline_, &error, clock_);
     ASSERT_TRUE(host_) << error;
     SetHost(host_.get());
     SetVideoMode(GraphicsMode);
@@ -84,10 +110,12 @@ class SdlHostTest : public ::testing::Test {
       codes.push_back(ReadKey());
     return codes;
   }
-  static void Sleep(int ms) { SleepUntilNs(MonotonicNs() + ms * 1'000'000LL); }
+  void Sleep(int ms) { clock_.Advance(ms * Millisecond); }
   std::string Title() const { return SDL_GetWindowTitle(window_); }
 
   SdlSettings settings_;
+  VirtualClock clock_;
+  std::int64_t start_ = 0;  // the host's tick 0
   Timeline timeline_;
   std::unique_ptr<Host> host_;
   SDL_Window* window_ = nullptr;
@@ -235,14 +263,27 @@ TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
   EXPECT_EQ(shown(481, 364), 0);
 }
 
-TEST_F(SdlHostTest, WaitTicksSleepsToTheTick) {
-  const std::uint64_t start = host_->Ticks();
+// A tick's wait sleeps to half a millisecond before its deadline, handles the host's events
+// there and sleeps on to the deadline itself, where WaitTicks returns.
+TEST_F(SdlHostTest, WaitTicksSleepsToTheTicksDeadline) {
+  const TickClock ticks(start_);
+  const std::int64_t ahead = Millisecond / 2;
   WaitTicks(1);
-  const std::int64_t before = MonotonicNs();
+  EXPECT_EQ(clock_.NowNs(), ticks.DeadlineNs(1));
+  EXPECT_EQ(host_->Ticks(), 1u);
+  Sleep(20);  // a step that takes 20 ms
   WaitTicks(2);
-  const double ms = (MonotonicNs() - before) / 1e6;
-  EXPECT_GE(host_->Ticks(), start + 3);
-  EXPECT_NEAR(ms, 2 * 54.925, 10);
+  EXPECT_EQ(clock_.NowNs(), ticks.DeadlineNs(3));
+  EXPECT_EQ(host_->Ticks(), 3u);
+  EXPECT_EQ(clock_.sleeps,
+            (std::vector<std::int64_t>{ticks.DeadlineNs(1) - ahead, ticks.DeadlineNs(1),  //
+                                       ticks.DeadlineNs(2) - ahead, ticks.DeadlineNs(2),  //
+                                       ticks.DeadlineNs(3) - ahead, ticks.DeadlineNs(3)}));
+  // A step that ends less than half a millisecond before the deadline sleeps once.
+  clock_.sleeps.clear();
+  clock_.Advance(ticks.DeadlineNs(4) - ahead / 2 - clock_.NowNs());
+  WaitTicks(1);
+  EXPECT_EQ(clock_.sleeps, std::vector<std::int64_t>{ticks.DeadlineNs(4)});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/screenshot.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/keymap.h"
+#include "platform/sdl/monotonic_clock.h"
 #include "platform/sdl/tick_clock.h"
 #include "platform/sdl/video.h"
 
@@ -96,10 +97,11 @@ class QuietStderr {
 
 class SdlHost final : public Host {
  public:
-  SdlHost(const SdlSettings& settings, Timeline& timeline)
+  SdlHost(const SdlSettings& settings, Timeline& timeline, MonotonicClock& time)
       : settings_(settings),
         timeline_(timeline),
-        clock_(MonotonicNs()),
+        time_(time),
+        clock_(time.NowNs()),
         ownKeyRepeat_(settings.repeatRate.has_value()),
         repeat_(RepeatDelayNs, 1'000'000'000 / settings.repeatRate.value_or(GamepadRepeatRate)) {}
 
@@ -113,8 +115,8 @@ class SdlHost final : public Host {
 
   bool Open(std::string* error);
 
-  std::uint64_t Ticks() override { return clock_.TicksAt(MonotonicNs()); }
-  double Time() override { return clock_.TimeAt(MonotonicNs()); }
+  std::uint64_t Ticks() override { return clock_.TicksAt(time_.NowNs()); }
+  double Time() override { return clock_.TimeAt(time_.NowNs()); }
   void SleepUntil(std::uint64_t tick) override;
   void Idle() override;
   void WaitForKey() override;
@@ -155,6 +157,7 @@ class SdlHost final : public Host {
 
   const SdlSettings settings_;
   Timeline& timeline_;
+  MonotonicClock& time_;
   TickClock clock_;
   std::unique_ptr<VideoOutput> video_;
   std::unique_ptr<AudioOutput> audio_;
@@ -219,7 +222,7 @@ bool SdlHost::Open(std::string* error) {
 }
 
 void SdlHost::Pump() {
-  const std::int64_t now = MonotonicNs();
+  const std::int64_t now = time_.NowNs();
   // Host events handled less than a millisecond ago (just before this tick's deadline, or
   // earlier in this step) can wait for the next round: a tick's wait then returns as
   // promptly as the sleep allows, and a game step costs one poll of the display, not three.
@@ -230,37 +233,37 @@ void SdlHost::Pump() {
 }
 
 void SdlHost::Present() {
-  if (graphics_) video_->Update(MonotonicNs());
+  if (graphics_) video_->Update(time_.NowNs());
 }
 
 void SdlHost::PollEvents() {
-  lastPollNs_ = MonotonicNs();
+  lastPollNs_ = time_.NowNs();
   SDL_Event event;
   while (SDL_PollEvent(&event))
     HandleEvent(event);
 }
 
 void SdlHost::SleepUntilTickDeadline(std::int64_t deadline) {
-  if (MonotonicNs() < deadline - PumpAheadNs) {
-    SleepUntilNs(deadline - PumpAheadNs);
+  if (time_.NowNs() < deadline - PumpAheadNs) {
+    time_.SleepUntilNs(deadline - PumpAheadNs);
     PollEvents();
     Present();  // for a window uncovered or resized meanwhile
   }
-  SleepUntilNs(deadline);
+  time_.SleepUntilNs(deadline);
 }
 
 void SdlHost::SleepUntil(std::uint64_t tick) {
   idleStreak_ = 0;
   // The logic has drawn its step and waits: now it is shown.
   Present();
-  const std::int64_t now = MonotonicNs();
+  const std::int64_t now = time_.NowNs();
   if (pausedBy_) {
     WaitForEvent(now + LongWaitNs);
     return;
   }
   const std::int64_t deadline = clock_.DeadlineNs(tick);
   if (auto due = video_->PendingDueNs(); due && *due < deadline) {
-    SleepUntilNs(*due);
+    time_.SleepUntilNs(*due);
     return;
   }
   SleepUntilTickDeadline(deadline);
@@ -275,7 +278,7 @@ void SdlHost::Idle() {
 
 void SdlHost::WaitForKey() {
   Present();
-  const std::int64_t now = MonotonicNs();
+  const std::int64_t now = time_.NowNs();
   std::int64_t deadline = now + LongWaitNs;
   if (!pausedBy_) {
     // The script's next key, screenshot or end falls on its tick's boundary.
@@ -288,23 +291,23 @@ void SdlHost::WaitForKey() {
 }
 
 void SdlHost::WaitForEvent(std::int64_t deadlineNs) {
-  const std::int64_t now = MonotonicNs();
+  const std::int64_t now = time_.NowNs();
   if (deadlineNs <= now) return;
   lastPollNs_ = INT64_MIN / 2;  // whatever wakes us, the next Pump looks at every event
   // With a gamepad connected SDL would poll every millisecond; short sleeps cost less.
   if (!pads_.empty()) {
-    SleepUntilNs(std::min(deadlineNs, now + GamepadPollNs));
+    time_.SleepUntilNs(std::min(deadlineNs, now + GamepadPollNs));
     return;
   }
-  const std::int64_t ms =
-      std::min<std::int64_t>((deadlineNs - now + Millisecond - 1) / Millisecond, 1000);
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) HandleEvent(event);
+  if (time_.WaitEventUntilNs(deadlineNs, &event)) HandleEvent(event);
 }
 
 void SdlHost::SetTone(std::uint16_t hz) {
   tone_ = hz;
-  if (audio_ && !pausedBy_) audio_->SetTone(Seconds(MonotonicNs()), hz);
+  // The audio thread reads the system's clock itself, so the stamps are right only on that
+  // clock; a virtual clock in a test leaves the tones at odd times, which nothing hears.
+  if (audio_ && !pausedBy_) audio_->SetTone(Seconds(time_.NowNs()), hz);
 }
 
 void SdlHost::SetDisplay(DisplayKind kind) {
@@ -407,7 +410,7 @@ void SdlHost::HandleText(const char* text) {
 
 void SdlHost::Type(Keystroke key, long source) {
   PushKeystroke(key);
-  if (ownKeyRepeat_ || source >= GamepadSource) repeat_.Press(source, key, MonotonicNs());
+  if (ownKeyRepeat_ || source >= GamepadSource) repeat_.Press(source, key, time_.NowNs());
 }
 
 void SdlHost::HandleHotKey(HotKey hot) {
@@ -482,7 +485,7 @@ void SdlHost::SetPaused(unsigned reason, bool on) {
   pausedBy_ = on ? (pausedBy_ | reason) : (pausedBy_ & ~reason);
   const bool is = pausedBy_ != 0;
   if (was == is) return;
-  const std::int64_t now = MonotonicNs();
+  const std::int64_t now = time_.NowNs();
   if (is) {
     clock_.Pause(now);
     repeat_.Clear();
@@ -542,8 +545,8 @@ void SdlHost::TakeScreenshot() {
 }  // namespace
 
 std::unique_ptr<Host> MakeSdlHost(const SdlSettings& settings, Timeline& timeline,
-                                  std::string* error) {
-  auto host = std::make_unique<SdlHost>(settings, timeline);
+                                  std::string* error, MonotonicClock& clock) {
+  auto host = std::make_unique<SdlHost>(settings, timeline, clock);
   if (!host->Open(error)) return nullptr;
   return host;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/host.h"
 #include "platform/sdl/aspect.h"
+#include "platform/sdl/monotonic_clock.h"
 #include "platform/timeline.h"
 
 namespace mukha {
@@ -33,7 +34,8 @@ struct SdlSettings {
 };
 
 // Opens the host; on failure (no display) returns nullptr with a one-line reason in *error.
+// Its time comes from `clock`, which must outlive it.
 std::unique_ptr<Host> MakeSdlHost(const SdlSettings& settings, Timeline& timeline,
-                                  std::string* error);
+                                  std::string* error, MonotonicClock& clock = SystemClock());
 
 }  // namespace mukha
