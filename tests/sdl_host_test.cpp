@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ class VirtualClock final : public MonotonicClock {
 
 class SdlHostTest : public ::testing::Test {
  protected:
+  // A pause banner of two pixels: colour 15, then colour 0.
+  SdlHostTest() { settings_.pauseBanner = {2, 1, {15, 0}}; }
+
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -112,6 +116,15 @@ class SdlHostTest : public ::testing::Test {
   }
   void Sleep(int ms) { clock_.Advance(ms * Millisecond); }
   std::string Title() const { return SDL_GetWindowTitle(window_); }
+  // The window's pixel (x, y) as 0xRRGGBB.
+  int Shown(int x, int y) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->format->BytesPerPixel != 4) return -1;
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::uint8_t r, g, b;
+    SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], surface->format, &r, &g, &b);
+    return (r << 16) | (g << 8) | b;
+  }
 
   SdlSettings settings_;
   VirtualClock clock_;
@@ -191,7 +204,7 @@ TEST_F(SdlHostTest, HostKeysDoTheirWorkAndNeverReachTheGame) {
 TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
   Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE);
   Pump();
-  EXPECT_NE(Title().find("paused"), std::string::npos) << Title();
+  EXPECT_EQ(Title(), "mukha - paused (Pause resumes)");
   const std::uint64_t ticks = host_->Ticks();
   const double time = host_->Time();
   Sleep(150);  // almost three ticks
@@ -213,6 +226,7 @@ TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
   // Losing the focus pauses as well, until the focus comes back.
   Window(SDL_WINDOWEVENT_FOCUS_LOST);
   Pump();
+  EXPECT_EQ(Title(), "mukha - paused (click to resume)");
   const std::uint64_t unfocused = host_->Ticks();
   Sleep(120);
   EXPECT_EQ(host_->Ticks(), unfocused);
@@ -242,12 +256,7 @@ TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
   ASSERT_EQ(surface->format->BytesPerPixel, 4);
   ASSERT_EQ(surface->w, 960);
   ASSERT_EQ(surface->h, 720);
-  auto shown = [&](int x, int y) {
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    std::uint8_t r, g, b;
-    SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], surface->format, &r, &g, &b);
-    return (r << 16) | (g << 8) | b;
-  };
+  auto shown = [&](int x, int y) { return Shown(x, y); };
   // Pixel (160, 100) of the Screen covers window columns 480..482, rows 360..362 whole and
   // six tenths of row 363, where it meets row 101.
   PutPixel(160, 100, 15);  // (60, 0, 0): red 243
@@ -261,6 +270,53 @@ TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
   EXPECT_EQ(shown(483, 361), 0);
   EXPECT_EQ(shown(481, 359), 0);
   EXPECT_EQ(shown(481, 364), 0);
+}
+
+// A pause shows in the picture: the Screen dimmed, the banner at its centre. The Screen itself
+// never holds either.
+TEST_F(SdlHostTest, APauseDimsThePictureAndShowsTheBanner) {
+  BuildPalette();
+  Screen.fill(15);  // (60, 0, 0): red 243
+  WaitTicks(1);
+  EXPECT_EQ(Shown(10, 10), 243 << 16);
+  const int dimmed = ((243 * 96) >> 8) << 16;
+  struct Cause {
+    const char* name;
+    std::function<void()> pause, resume;
+  };
+  const Cause causes[] = {
+      {"Pause key", [&] { Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE); },
+       [&] { Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE); }},
+      {"focus", [&] { Window(SDL_WINDOWEVENT_FOCUS_LOST); },
+       [&] { Window(SDL_WINDOWEVENT_FOCUS_GAINED); }},
+  };
+  for (const Cause& cause : causes) {
+    Screen[0] ^= 1;
+    host_->SleepUntil(host_->Ticks());  // shows the change at once, no time passes
+    const std::int64_t shownAt = clock_.NowNs();
+    cause.pause();
+    Pump();
+    // The pause came 2 ms after a frame: the display's refresh holds the paused frame back,
+    // and the paused wait lasts only until it falls due.
+    host_->SleepUntil(host_->Ticks() + 1);
+    EXPECT_EQ(Shown(10, 10), 243 << 16) << cause.name;
+    EXPECT_LT(clock_.NowNs() - shownAt, 20 * Millisecond) << cause.name;
+    host_->SleepUntil(host_->Ticks() + 1);
+    EXPECT_EQ(Shown(10, 10), dimmed) << cause.name << ": dimmed to 96/256";
+    // The banner's pixels (159, 99) and (160, 99) cover window columns 477..482 and rows
+    // 357..359 whole: its colour 15 at full brightness, its colour 0 black.
+    EXPECT_EQ(Shown(478, 358), 243 << 16) << cause.name;
+    EXPECT_EQ(Shown(481, 358), 0) << cause.name;
+    EXPECT_EQ(Shown(475, 358), dimmed) << cause.name;
+    for (int i = 1; i < ScreenWidth * ScreenHeight; ++i)
+      ASSERT_EQ(Screen[static_cast<std::size_t>(i)], 15) << cause.name << ": pixel " << i;
+
+    cause.resume();
+    Pump();
+    WaitTicks(1);
+    EXPECT_EQ(Shown(10, 10), 243 << 16) << cause.name;
+    EXPECT_EQ(Shown(481, 358), 243 << 16) << cause.name;
+  }
 }
 
 // A tick's wait sleeps to half a millisecond before its deadline, handles the host's events

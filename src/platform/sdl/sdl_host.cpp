@@ -258,7 +258,11 @@ void SdlHost::SleepUntil(std::uint64_t tick) {
   Present();
   const std::int64_t now = time_.NowNs();
   if (pausedBy_) {
-    WaitForEvent(now + LongWaitNs);
+    // Nothing moves; the host waits for its events, and for the paused frame if the refresh
+    // limit held it back.
+    std::int64_t deadline = now + LongWaitNs;
+    if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
+    WaitForEvent(deadline);
     return;
   }
   const std::int64_t deadline = clock_.DeadlineNs(tick);
@@ -486,6 +490,7 @@ void SdlHost::SetPaused(unsigned reason, bool on) {
   const bool is = pausedBy_ != 0;
   if (was == is) return;
   const std::int64_t now = time_.NowNs();
+  video_->SetPaused(is);
   if (is) {
     clock_.Pause(now);
     repeat_.Clear();
@@ -499,10 +504,11 @@ void SdlHost::SetPaused(unsigned reason, bool on) {
 
 void SdlHost::UpdateTitle() {
   std::string title = "mukha";
-  if (pausedBy_ && muted_) {
-    title += " - paused, muted (Pause resumes)";
-  } else if (pausedBy_) {
-    title += " - paused (Pause resumes)";
+  if (pausedBy_) {
+    title += muted_ ? " - paused, muted" : " - paused";
+    // What ends it: the Pause key a pause it began (once the window has the focus), else the
+    // focus coming back.
+    title += (pausedBy_ & PausedByKey) ? " (Pause resumes)" : " (click to resume)";
   } else if (muted_) {
     title += " - muted (F10)";
   }

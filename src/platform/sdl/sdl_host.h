@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/sdl/aspect.h"
 #include "platform/sdl/monotonic_clock.h"
+#include "platform/sdl/pause_frame.h"
 #include "platform/timeline.h"
 
 namespace mukha {
@@ -31,6 +32,9 @@ struct SdlSettings {
   std::optional<int> repeatRate;  // keystrokes per second of a held key; the desktop's if none
   bool focusPause = true;         // pause while the window has lost the focus
   RgbaPicture icon;               // the window's icon; the desktop's default when empty
+  // Shown at the centre of the dimmed picture while the game is paused (in the window only,
+  // never in the Screen), through the game's palette; none when empty.
+  IndexedPicture pauseBanner;
 };
 
 // Opens the host; on failure (no display) returns nullptr with a one-line reason in *error.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/sdl/pause_frame.h"
 
 namespace mukha {
 
@@ -42,13 +43,6 @@ bool SoftwareGl() {
     if (std::strstr(name, soft)) return true;
   }
   return false;
-}
-
-// The parts of the Screen to draw: all of it, or the bands that differ from what is shown.
-int BandsToDraw(bool full, const std::uint8_t* shown, Band* bands) {
-  if (!full) return FindChangedBands(Screen.data(), shown, bands, MaxBands);
-  bands[0] = PictureScaler::AllOf;
-  return 1;
 }
 
 std::uint32_t Argb(const DacEntry& c) {
@@ -186,8 +180,16 @@ void VideoOutput::Update(std::int64_t nowNs) {
   Present();
 }
 
+void VideoOutput::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused_) pausedFrame_.resize(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
+  drawAll_ = true;
+}
+
 void VideoOutput::Present() {
-  const bool full = drawAll_ || sizeChanged_ || Dac() != shownDac_;
+  // The paused frame is drawn whole each time, so it needs the whole palette.
+  const bool full = drawAll_ || sizeChanged_ || paused_ || Dac() != shownDac_;
   if (renderer_) {
     PresentRenderer(full);
   } else {
@@ -196,6 +198,30 @@ void VideoOutput::Present() {
   shownScreen_ = Screen;
   shownDac_ = Dac();
   drawAll_ = sizeChanged_ = exposed_ = false;
+}
+
+int VideoOutput::DrawPicture(bool full, std::uint32_t black, std::uint32_t* out, int pitch,
+                             Rect* drawn) {
+  if (paused_) {
+    ComposePausedFrame(Screen.data(), palette_.data(), black, settings_->pauseBanner,
+                       pausedFrame_.data());
+    drawn[0] = scaler_.DrawColours(pausedFrame_.data(), out, pitch);
+    return drawn[0].w > 0 && drawn[0].h > 0 ? 1 : 0;
+  }
+  // All of the Screen, or the bands that differ from what is shown.
+  Band bands[MaxBands];
+  int count = 1;
+  if (full) {
+    bands[0] = PictureScaler::AllOf;
+  } else {
+    count = FindChangedBands(Screen.data(), shownScreen_.data(), bands, MaxBands);
+  }
+  int written = 0;
+  for (int i = 0; i < count; ++i) {
+    const Rect r = scaler_.Draw(Screen.data(), palette_.data(), bands[i], out, pitch);
+    if (r.w > 0 && r.h > 0) drawn[written++] = r;
+  }
+  return written;
 }
 
 void VideoOutput::PresentSurface(bool full) {
@@ -217,16 +243,14 @@ void VideoOutput::PresentSurface(bool full) {
                                                     SDL_PIXELFORMAT_ARGB8888);
     if (!bufferSurface_) return;
   }
+  const SDL_PixelFormat* format = direct ? surface->format : bufferSurface_->format;
   if (full) {
-    const SDL_PixelFormat* format = direct ? surface->format : bufferSurface_->format;
     for (int i = 0; i < 256; ++i) {
       const DacEntry& c = Dac()[i];
       palette_[i] = SDL_MapRGB(format, ExpandChannel(c.r), ExpandChannel(c.g), ExpandChannel(c.b));
     }
   }
 
-  Band bands[MaxBands];
-  const int count = BandsToDraw(full, shownScreen_.data(), bands);
   if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   std::uint32_t* base;
@@ -240,13 +264,11 @@ void VideoOutput::PresentSurface(bool full) {
     base = static_cast<std::uint32_t*>(bufferSurface_->pixels);
     pitch = bufferSurface_->pitch / 4;
   }
+  Rect drawn[MaxBands];
+  const int rectCount = DrawPicture(full, SDL_MapRGB(format, 0, 0, 0), base, pitch, drawn);
   SDL_Rect rects[MaxBands];
-  int rectCount = 0;
-  for (int i = 0; i < count; ++i) {
-    const Rect r = scaler_.Draw(Screen.data(), palette_.data(), bands[i], base, pitch);
-    if (r.w <= 0 || r.h <= 0) continue;
-    rects[rectCount++] = {r.x + p.x, r.y + p.y, r.w, r.h};
-  }
+  for (int i = 0; i < rectCount; ++i)
+    rects[i] = {drawn[i].x + p.x, drawn[i].y + p.y, drawn[i].w, drawn[i].h};
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (!direct) {
     for (int i = 0; i < rectCount; ++i) {
@@ -286,12 +308,11 @@ void VideoOutput::PresentRenderer(bool full) {
     for (int i = 0; i < 256; ++i)
       palette_[i] = Argb(Dac()[i]);
   }
-  Band bands[MaxBands];
-  const int count = BandsToDraw(full, shownScreen_.data(), bands);
   const int tw = scaler_.Width();
+  Rect drawn[MaxBands];
+  const int count = DrawPicture(full, Argb(DacEntry{}), buffer_.data(), tw, drawn);
   for (int i = 0; i < count; ++i) {
-    const Rect r = scaler_.Draw(Screen.data(), palette_.data(), bands[i], buffer_.data(), tw);
-    if (r.w <= 0 || r.h <= 0) continue;
+    const Rect& r = drawn[i];
     const SDL_Rect rect{r.x, r.y, r.w, r.h};
     SDL_UpdateTexture(texture_, &rect, &buffer_[static_cast<std::size_t>(r.y) * tw + r.x], tw * 4);
   }

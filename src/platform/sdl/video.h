@@ -37,6 +37,10 @@ class VideoOutput {
   // Which path draws: "software" or the name of the SDL renderer.
   const std::string& PathName() const { return pathName_; }
 
+  // While paused the window shows the Screen dimmed with the settings' pause banner over it;
+  // the Screen itself stays as it is.
+  void SetPaused(bool paused);
+
   // The window changed size, or needs its content again.
   void SizeChanged() { sizeChanged_ = true; }
   void Exposed() { exposed_ = true; }
@@ -55,6 +59,9 @@ class VideoOutput {
   void Present();
   void PresentSurface(bool full);
   void PresentRenderer(bool full);
+  // Draws the Screen (all of it, or what changed) or the paused frame into `out` with
+  // palette_, and returns how many rectangles of output pixels it wrote into `drawn`.
+  int DrawPicture(bool full, std::uint32_t black, std::uint32_t* out, int pitch, Rect* drawn);
   void RefreshInterval();
   void SetIcon(const RgbaPicture& icon);
 
@@ -81,6 +88,8 @@ class VideoOutput {
   std::array<std::uint8_t, 320 * 200> shownScreen_{};
   DacTable shownDac_{};
   std::array<std::uint32_t, 256> palette_{};
+  bool paused_ = false;
+  std::vector<std::uint32_t> pausedFrame_;  // 320x200, while paused
 
   std::int64_t lastPresentNs_ = 0;
   std::int64_t frameNs_ = 16'666'667;
