@@ -506,8 +506,8 @@ void SdlHost::UpdateTitle() {
   std::string title = "mukha";
   if (pausedBy_) {
     title += muted_ ? " - paused, muted" : " - paused";
-    // What ends it: the Pause key a pause it began (once the window has the focus), else the
-    // focus coming back.
+    // The Pause key ends a pause it began (once the window has the focus again); a pause for
+    // the lost focus ends when the focus comes back.
     title += (pausedBy_ & PausedByKey) ? " (Pause resumes)" : " (click to resume)";
   } else if (muted_) {
     title += " - muted (F10)";
