@@ -6,6 +6,12 @@ set -euo pipefail
 MUKHA_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev
                 libgtest-dev libbenchmark-dev)
 
+# What scripts/check-package.sh needs beyond that: CPack's tools for the Debian package and the
+# validators it runs on the package's files.
+# shellcheck disable=SC2034  # used by scripts/check-package.sh
+MUKHA_PACKAGE_CHECK_PACKAGES=(dpkg-dev file binutils lintian desktop-file-utils appstream man-db
+                              libxml2-utils)
+
 mukha_missing_packages() {
   local missing=()
   for package in "${MUKHA_PACKAGES[@]}"; do
