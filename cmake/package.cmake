@@ -32,8 +32,8 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Moves the binary to usr/games in the staging folder before the package is made.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_games_dir.cmake)
 
-# The Debian documentation: the machine-readable copyright file and the changelog.
-find_program(GZIP_EXECUTABLE gzip REQUIRED)
+# The Debian documentation: the machine-readable copyright file and the changelog (gzip was
+# found by cmake/install.cmake).
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
   COMMAND ${GZIP_EXECUTABLE} -9n -c ${PROJECT_SOURCE_DIR}/data/changelog >
