@@ -66,6 +66,8 @@ desktop=$unpacked/usr/share/applications/mukha.desktop
 metainfo=$unpacked/usr/share/metainfo/io.github.mukha.mukha.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects mukha.desktop"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+# The metainfo together with the desktop entry it launches, as a software centre reads them.
+appstreamcli validate-tree --no-net "$unpacked" || fail "appstreamcli rejects the installed tree"
 
 # The desktop entry and the metainfo show the same name.
 desktop_name=$(sed -n 's/^Name=//p' "$desktop")
