@@ -13,7 +13,7 @@
 
 #include "platform/palette.h"
 #include "platform/png_file.h"
-#include "platform/sdl/icon.h"
+#include "sprites/icon.h"
 #include "sprites/sprites.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/palette.h"
-#include "platform/sdl/icon.h"
+#include "sprites/icon.h"
 #include "sprites/sprites.h"
 #include "support/fake_host.h"
 #include "support/run_binary.h"
