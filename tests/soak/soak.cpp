@@ -48,7 +48,8 @@
 #include "shell/shell.h"
 #include "soak/invariants.h"
 
-// Any sanitizer report ends the session that caused it, so that it counts as a fault.
+// Any sanitizer report ends the session that caused it, so that it counts as a fault. Leaks
+// are not looked for: a session's process ends with _exit, its memory still in use.
 extern "C" const char* __ubsan_default_options() {
   return "halt_on_error=1:print_stacktrace=1";
 }
