@@ -1,6 +1,5 @@
 // mukha: the command line, the choice of host, and the program around them.
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -16,18 +15,7 @@
 #include "shell/shell.h"
 #include "shell/standard_descriptors.h"
 
-namespace {
-
 using namespace mukha;
-
-std::uint64_t ClockSeedNow() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 100 +
-         static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // First of all, before anything opens a file or a connection.
@@ -51,12 +39,12 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Host> host;
   if (options.headless) {
-    host = std::make_unique<HeadlessHost>(timeline, ClockSeedNow());
+    host = std::make_unique<HeadlessHost>(timeline, TimeOfDaySeed());
   } else {
     std::string error;
     host = MakeSdlHost(DesktopSettings(options), timeline, &error);
     if (!host) {
-      std::fprintf(stderr, "mukha: %s\n", error.c_str());
+      PrintError(error);
       return 1;
     }
   }
