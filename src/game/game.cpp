@@ -51,8 +51,8 @@ void Play() {
   do {
     GameTick();
     // While something dissolves the steps come faster.
-    WaitTicks(g.BlastState == 1 ? Random(2) : 1);
-  } while (g.LastKey != KeyCodeEsc && g.Lives != 0 && g.FrogState != 3);
+    WaitTicks(g.BlastState == BlastDissolving ? Random(2) : 1);
+  } while (g.LastKey != KeyCodeEsc && g.Lives != 0 && g.FrogState != FrogBeaten);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void ShowEndOfGame() {
     g.FlyY = 50;
     ClosingWander();
   }
-  if (g.FrogState == 3) {
+  if (g.FrogState == FrogBeaten) {
     ClearScreen();
     ShowTheEnd(BannerLeft);
     g.LastKey = 0;
