@@ -20,7 +20,6 @@ class AudioOutput {
 
   // Opens the default device; false with a one-line reason in *error (no sound then).
   bool Open(std::string* error);
-  bool IsOpen() const { return device_ != 0; }
 
   // From `time` (seconds of the monotonic clock) the speaker plays `hz`, 0 for silence.
   void SetTone(double time, std::uint16_t hz);

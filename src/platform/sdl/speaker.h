@@ -52,8 +52,6 @@ class SpeakerRenderer {
   // that arrived late takes effect at the first sample.
   void Render(float* out, int count, double start, ToneQueue& queue);
 
-  int SampleRate() const { return static_cast<int>(rate_); }
-
  private:
   void Apply(std::uint16_t hz);
   // Silent, and the filters have died down.
