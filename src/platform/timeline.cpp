@@ -16,17 +16,22 @@ void Timeline::AddScreenshot(std::uint64_t tick, std::string file) {
   sorted_ = false;
 }
 
+void Timeline::AddMark(std::uint64_t tick) {
+  events_.push_back({tick, Kind::Mark, {}, {}});
+  sorted_ = false;
+}
+
 void Timeline::SetUntil(std::uint64_t tick) {
   until_ = tick;
 }
 
 void Timeline::Sort() {
   if (sorted_) return;
-  // Screenshots of a tick come before its keys; keys keep their script order.
+  // Screenshots of a tick come before its keys and marks; keys keep their script order.
   std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
                    [](const Event& a, const Event& b) {
                      if (a.tick != b.tick) return a.tick < b.tick;
-                     return a.kind == Kind::Screenshot && b.kind == Kind::Key;
+                     return (a.kind == Kind::Screenshot) > (b.kind == Kind::Screenshot);
                    });
   sorted_ = true;
 }
@@ -37,7 +42,7 @@ void Timeline::Reach(std::uint64_t tick) {
     const Event& event = events_[next_++];
     if (event.kind == Kind::Key) {
       PushKeystroke(event.key);
-    } else {
+    } else if (event.kind == Kind::Screenshot) {
       std::string error;
       if (!WriteScreenshot(event.file, &error)) throw ProgramExit{1, false, error};
     }

@@ -16,6 +16,9 @@ class Timeline {
   void AddKey(std::uint64_t tick, Keystroke key);
   void AddScreenshot(std::uint64_t tick, std::string file);
   void SetUntil(std::uint64_t tick);
+  // A tick at which something is expected that the timeline does not deliver itself (a
+  // recording's keystroke): hosts wake for it as for a key, and nothing fires.
+  void AddMark(std::uint64_t tick);
 
   // Fires, in order, every event due at or before `tick`: for each tick its screenshots,
   // then its keys in script order, then the end of the run (thrown as ProgramExit).
@@ -32,7 +35,7 @@ class Timeline {
   std::size_t Fired() const { return next_; }
 
  private:
-  enum class Kind { Screenshot, Key };
+  enum class Kind { Screenshot, Key, Mark };
   struct Event {
     std::uint64_t tick;
     Kind kind;

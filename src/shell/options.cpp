@@ -1,5 +1,6 @@
 #include "shell/options.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -66,6 +67,14 @@ std::optional<std::string> CheckWritable(const char* option, const std::string& 
   return std::nullopt;
 }
 
+// True when both paths name one existing file (the same device and inode), however spelt.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
@@ -96,11 +105,33 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   auto* untilOption =
       app.add_option("--until", untilText, "End the run at tick TICK (exit code 0, no banner)")
           ->type_name("TICK");
-  app.add_option("--start-kills", options->startKills,
-                 "Practice aid: every game starts with N kills (0..99), N = 99 reaches the frog "
-                 "after one more")
-      ->type_name("N")
-      ->check(CLI::Range(0, 99));
+  auto* startKillsOption =
+      app.add_option(
+             "--start-kills", options->startKills,
+             "Practice aid: every game starts with N kills (0..99), N = 99 reaches the frog "
+             "after one more")
+          ->type_name("N")
+          ->check(CLI::Range(0, 99));
+  auto* recordOption =
+      app.add_option("--record", options->recordPath,
+                     "Record the whole run into FILE, written when the program ends")
+          ->type_name("FILE");
+  auto* playOption =
+      app.add_option("--play", options->playPath,
+                     "Play back a recording: in the window at its speed (Esc stops), or with "
+                     "--headless at once")
+          ->type_name("FILE");
+  std::string timedemoPath;
+  auto* timedemoOption =
+      app.add_option("--timedemo", timedemoPath,
+                     "Play back a recording headless as fast as possible and print the ticks per "
+                     "second")
+          ->type_name("FILE");
+  // A recording holds its own seeds, keys and practice setting.
+  for (auto* replay : {playOption, timedemoOption}) {
+    replay->excludes(scriptOption)->excludes(seedOption)->excludes(startKillsOption);
+  }
+  playOption->excludes(timedemoOption);
   app.add_option("--aspect", aspectText,
                  "Picture proportion: 4:3 as on a VGA monitor (default) or square pixels")
       ->type_name("4:3|square")
@@ -154,6 +185,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
     options->seed = seed;
   }
   if (*scriptOption && options->scriptPath.empty()) return fail("--script: the file name is empty");
+  if (*recordOption && options->recordPath.empty()) return fail("--record: the file name is empty");
+  if (*playOption && options->playPath.empty()) return fail("--play: the file name is empty");
+  if (*timedemoOption) {
+    if (timedemoPath.empty()) return fail("--timedemo: the file name is empty");
+    options->playPath = timedemoPath;
+    options->timedemo = true;
+    options->headless = true;
+  }
   if (*traceOption && options->soundTracePath.empty()) {
     return fail("--trace-sound: the file name is empty");
   }
@@ -176,6 +215,24 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   }
   if (!options->soundTracePath.empty()) {
     if (auto error = CheckWritable("--trace-sound", options->soundTracePath)) return fail(*error);
+  }
+  if (!options->recordPath.empty()) {
+    if (auto error = CheckWritable("--record", options->recordPath)) return fail(*error);
+  }
+  // No output may overwrite a file the run reads.
+  const char* replayName = options->timedemo ? "--timedemo" : "--play";
+  const std::vector<std::pair<const char*, std::string>> inputs = {
+      {"--script", options->scriptPath}, {replayName, options->playPath}};
+  std::vector<std::pair<const char*, std::string>> outputs = {
+      {"--record", options->recordPath}, {"--trace-sound", options->soundTracePath}};
+  for (const auto& shot : options->screenshots)
+    outputs.emplace_back("--screenshot", shot.second);
+  for (const auto& [outName, out] : outputs) {
+    for (const auto& [inName, in] : inputs) {
+      if (!out.empty() && !in.empty() && SameFile(out, in)) {
+        return fail(std::string(outName) + ": '" + out + "' is the file " + inName + " reads");
+      }
+    }
   }
   return std::nullopt;
 }
