@@ -222,11 +222,11 @@ TEST(RecordingEnds, EveryWayARunEndsIsRecordedAndPlayedBackTheSame) {
 TEST(RecordingWindowHost, RecordedInTheWindowPlaysBackHeadlessAndInTheWindow) {
   const std::string dir = TempDir();
   WriteFile(dir + "/run.txt",
-            "232 Enter\n240 Right\n242 Space\n246 Space\n250 Esc\n"
-            "256 Down\n258 Down\n260 Enter\n");
+            "260 Enter\n300 Right\n302 Space\n304 Left\n310 Space\n330 Esc\n370 Down\n"
+            "375 Down\n380 Enter\n");
   const RunResult recorded =
-      RunMukha({"--script", dir + "/run.txt", "--record", dir + "/window.rec", "--trace-sound",
-                dir + "/window-trace.txt"},
+      RunMukha({"--seed", "1", "--script", dir + "/run.txt", "--record", dir + "/window.rec",
+                "--trace-sound", dir + "/window-trace.txt"},
                Dummy);
   ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
   ASSERT_EQ(recorded.out, BannerText());

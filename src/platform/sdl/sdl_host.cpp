@@ -12,6 +12,7 @@
 #include <ctime>
 #include <map>
 
+#include "platform/recording.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/keymap.h"
@@ -269,6 +270,13 @@ void SdlHost::SleepUntil(std::uint64_t tick) {
 void SdlHost::Idle() {
   // A KeyPressed that finds nothing between two waits, as in a game step, returns at once;
   // only a loop that keeps polling blocks until something can happen.
+  if (PlaybackActive()) {
+    // A playback's key comes at its poll: no poll passes while paused, and once the key's
+    // tick has come the polls before it pass at once.
+    while (pausedBy_)
+      WaitForKey();
+    if (PlaybackKeyOverdue(Ticks())) return;
+  }
   if (++idleStreak_ < PollsBeforeBlocking) return;
   WaitForKey();
 }
@@ -385,6 +393,11 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   const HotKey hot = HotKeyFor(key.keysym.sym, key.keysym.mod);
   if (hot != HotKey::None) {
     if (!key.repeat) HandleHotKey(hot);
+    return;
+  }
+  // A playback takes its keys from the recording; Esc stops it as closing the window does.
+  if (PlaybackActive()) {
+    if (key.keysym.sym == SDLK_ESCAPE) throw ProgramExit{0, true, {}};
     return;
   }
   lastKeyRepeated_ = key.repeat != 0;
