@@ -176,11 +176,11 @@ TEST_F(RecordingEndToEnd, DamagedRecordingsAndSameFileOutputsAreRefusedBeforeThe
       RunMukha({"--headless", "--play", dir + "/frog.rec", "--record",
                 dir + "/../" + dir.substr(dir.rfind('/') + 1) + "/frog.rec"});
   EXPECT_EQ(onItself.exitCode, 2);
-  EXPECT_NE(onItself.err.find("is the file --play reads"), std::string::npos) << onItself.err;
+  EXPECT_NE(onItself.err.find("it is the --play file"), std::string::npos) << onItself.err;
   const RunResult onScript =
       RunMukha({"--headless", "--script", dir + "/frog.txt", "--record", dir + "/frog.txt"});
   EXPECT_EQ(onScript.exitCode, 2);
-  EXPECT_NE(onScript.err.find("is the file --script reads"), std::string::npos) << onScript.err;
+  EXPECT_NE(onScript.err.find("it is the --script file"), std::string::npos) << onScript.err;
   const RunResult noFolder = RunMukha({"--headless", "--record", dir + "/no/such.rec"});
   EXPECT_EQ(noFolder.exitCode, 2);
   EXPECT_NE(noFolder.err.find("--record: cannot write"), std::string::npos) << noFolder.err;

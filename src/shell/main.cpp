@@ -16,9 +16,11 @@
 #include "platform/recording.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/timeline.h"
+#include "shell/errors.h"
 #include "shell/options.h"
 #include "shell/script.h"
 #include "shell/shell.h"
+#include "shell/standard_descriptors.h"
 
 namespace {
 
@@ -29,11 +31,6 @@ std::uint64_t ClockSeedNow() {
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 100 +
          static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
-}
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "mukha: %s\n", message.c_str());
-  return 2;
 }
 
 // No recording comes near this; a bigger file is not one.
@@ -67,13 +64,18 @@ std::optional<std::string> LoadRecording(const std::string& path, Recording* rec
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all, before anything opens a file or a connection.
+  if (!OpenClosedStandardDescriptors()) {
+    PrintError("cannot open /dev/null in place of a closed standard descriptor");
+    return 1;
+  }
   Options options;
   if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
 
   // Everything the command line names is checked before anything is drawn.
   Timeline timeline;
   if (!options.scriptPath.empty()) {
-    if (auto error = LoadScript(options.scriptPath, timeline)) return Fail(*error);
+    if (auto error = LoadScript(options.scriptPath, timeline)) return RefuseInput(*error);
   }
   for (const auto& [tick, file] : options.screenshots)
     timeline.AddScreenshot(tick, file);
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
   SetStateDigest(&AddLogicState);
   if (!options.playPath.empty()) {
     Recording recording;
-    if (auto error = LoadRecording(options.playPath, &recording)) return Fail(*error);
+    if (auto error = LoadRecording(options.playPath, &recording)) return RefuseInput(*error);
     StartPlayback(std::move(recording), options.playPath, timeline);
   }
   if (!options.recordPath.empty()) {
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
   std::FILE* trace = nullptr;
   if (!options.soundTracePath.empty()) {
     trace = std::fopen(options.soundTracePath.c_str(), "w");
-    if (!trace) return Fail("--trace-sound: cannot write '" + options.soundTracePath + "'");
+    if (!trace) return RefuseInput("--trace-sound: cannot write '" + options.soundTracePath + "'");
     SetSoundTrace(trace);
   }
   SetHost(host.get());
@@ -118,14 +120,14 @@ int main(int argc, char** argv) {
     RunStartupAndMainLoop();
     returned = true;
   } catch (const ProgramExit& exit) {
-    if (!exit.message.empty()) std::fprintf(stderr, "mukha: %s\n", exit.message.c_str());
+    if (!exit.message.empty()) PrintError(exit.message);
     banner = exit.banner;
     code = exit.code;
   }
   const std::uint64_t ticks = host->Ticks();
   // A playback that went another way than the recorded run says so instead of the banner.
   if (auto desync = FinishPlayback(returned)) {
-    std::fprintf(stderr, "mukha: %s\n", desync->c_str());
+    PrintError(*desync);
     returned = banner = false;
     code = 3;
   }
@@ -141,7 +143,7 @@ int main(int argc, char** argv) {
   if (RecordingActive()) {
     const Recording recording = FinishRecording(returned, ticks, code, banner);
     if (auto error = WriteFileAtomically(options.recordPath, EncodeRecording(recording))) {
-      std::fprintf(stderr, "mukha: --record: %s\n", error->c_str());
+      PrintError("--record: " + *error);
       code = 1;
     }
   }
