@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,14 @@ TEST(RecordingFile, EveryDamagedFileGetsItsOneMessage) {
   overlong.erase(overlong.begin() + 37);
   FixChecksums(overlong);
   cases.push_back({"a number longer than 64 bits", overlong, ""});
+
+  // What the fuzzer found, each kept as it found it.
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(MUKHA_TEST_DATA) + "/recordings")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    cases.push_back({entry.path().filename().string(), bytes, ""});
+  }
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -62,7 +62,8 @@ class BodyReader {
       const std::uint8_t byte = bytes_[at_++];
       if (shift == 63 && byte > 1) return Fail(what);
       *value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-      if (!(byte & 0x80)) return true;
+      // Each number has one form: no high byte of zero bits.
+      if (!(byte & 0x80)) return (byte != 0 || shift == 0) || Fail(what);
     }
     return Fail(what);
   }
