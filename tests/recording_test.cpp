@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+#include "support/fake_host.h"
+
 namespace mukha::testing {
 namespace {
 
@@ -186,6 +189,52 @@ TEST(RecordingFile, EveryDamagedFileGetsItsOneMessage) {
       EXPECT_EQ(got, c.message);
     }
   }
+}
+
+// Forty keys typed during one wait fill the 32-entry ring and eight are dropped; keys come in
+// bursts between polls and at polls. Played back, the logic reads exactly what it read.
+class RecordingRun : public PlatformTest {
+ protected:
+  // Waits and polls as a screen would, reading every code; returns the codes in order.
+  static std::string Run() {
+    std::string codes;
+    WaitTicks(1);
+    WaitTicks(1);
+    for (int step = 0; step < 6; ++step) {
+      while (KeyPressed())
+        codes += static_cast<char>(ReadKey());
+      codes += '|';
+      Randomize();
+      codes += static_cast<char>('0' + Random(10));
+      WaitTicks(1);
+    }
+    return codes;
+  }
+};
+
+TEST_F(RecordingRun, PlaybackReadsWhatTheRecordedRunReadWithTheFullRingsDropsToo) {
+  for (int i = 0; i < 40; ++i)
+    host.KeyAt(1, {static_cast<std::uint8_t>('a' + i % 26), 0});
+  host.KeyAt(4, {0, 72});
+  host.KeyAt(5, {'x', 0});
+  host.KeyAt(5, {'y', 0});
+  SetFixedSeed(9);  // the playback's host seeds from its clock instead
+  StartRecording("test", {});
+  const std::string recorded = Run();
+  ASSERT_EQ(recorded.find('|'), 32u) << recorded;  // the ring's 32, the rest dropped
+  const Recording recording = FinishRecording(true, host.Ticks(), 0, true);
+  EXPECT_EQ(recording.keys.size(), 35u);
+  EXPECT_EQ(recording.seeds.size(), 6u);
+
+  // Another host, other timing, no keys of its own: the same codes from the recording.
+  ResetPlatformState();
+  FakeHost other;
+  other.SetTime(7, 500);
+  SetHost(&other);
+  StartPlayback(recording, "test.rec", other.timeline);
+  EXPECT_EQ(Run(), recorded);
+  EXPECT_EQ(FinishPlayback(true), std::nullopt);
+  SetHost(&host);
 }
 
 }  // namespace
