@@ -10,7 +10,7 @@
 
 #include "platform/palette.h"
 #include "platform/png_file.h"
-#include "platform/sdl/icon.h"
+#include "sprites/icon.h"
 #include "sprites/sprites.h"
 
 int main(int argc, char** argv) {

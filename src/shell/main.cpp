@@ -16,6 +16,7 @@
 #include "platform/recording.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/timeline.h"
+#include "shell/desktop.h"
 #include "shell/errors.h"
 #include "shell/options.h"
 #include "shell/script.h"
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     host = std::make_unique<HeadlessHost>(timeline, ClockSeedNow());
   } else {
     std::string error;
-    host = MakeSdlHost(options, timeline, &error);
+    host = MakeSdlHost(DesktopSettings(options), timeline, &error);
     if (!host) {
       std::fprintf(stderr, "mukha: %s\n", error.c_str());
       return 1;

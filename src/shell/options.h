@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace mukha {
+#include "platform/sdl/aspect.h"
 
-enum class AspectMode { FourThree, Square };
+namespace mukha {
 
 struct Options {
   // Host choice and testing aids.

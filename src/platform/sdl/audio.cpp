@@ -1,6 +1,6 @@
 #include "platform/sdl/audio.h"
 
-#include "platform/sdl/tick_clock.h"
+#include "platform/sdl/monotonic_clock.h"
 
 namespace mukha {
 
