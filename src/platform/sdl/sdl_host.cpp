@@ -476,6 +476,10 @@ void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) 
     repeat_.Release(source);
     return;
   }
+  if (PlaybackActive()) {
+    if (key.charCode == keys::Esc.charCode) throw ProgramExit{0, true, {}};
+    return;
+  }
   if (!pausedBy_) Type(key, source);
 }
 
