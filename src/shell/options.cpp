@@ -189,13 +189,15 @@ std::string OptionError(const CLI::App& app, const CLI::ParseError& error) {
 // What the options are parsed into before they become Options: the texts that need
 // converting once they have passed their checks, and the options whose presence matters.
 struct ParsedTexts {
-  std::string seed, until, aspect = "4:3";
+  std::string seed, until, aspect = "4:3", timedemo;
   std::vector<std::string> screenshots;
   int repeatRate = 0;
   bool noFocusPause = false;
+  CLI::Option* scriptOption = nullptr;
   CLI::Option* seedOption = nullptr;
   CLI::Option* untilOption = nullptr;
   CLI::Option* repeatOption = nullptr;
+  CLI::Option* startKillsOption = nullptr;
 };
 
 // Adds an option with a value, shown in the help as `text`.
@@ -238,8 +240,9 @@ void AddWindowOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
 void AddTestingOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
   app.option_defaults()->group("Testing aids");
   AddFlag(app, "--headless", options->headless, "No window and no sound, in virtual time");
-  AddValue(app, "--script", options->scriptPath, "FILE", "Feed keys from FILE (see below)")
-      ->check(FileName);
+  texts->scriptOption =
+      AddValue(app, "--script", options->scriptPath, "FILE", "Feed keys from FILE (see below)")
+          ->check(FileName);
   texts->seedOption = AddValue(app, "--seed", texts->seed, "N",
                                "Seed the random generator from N instead of the clock")
                           ->check(WholeNumber(0, UINT64_MAX, "0..2^64-1"));
@@ -253,10 +256,34 @@ void AddTestingOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
   texts->untilOption = AddValue(app, "--until", texts->until, "TICK",
                                 "End the run at tick TICK, with exit code 0 and no banner")
                            ->check(WholeNumber(0, MaxTick));
-  AddValue(app, "--start-kills", options->startKills, "N",
-           "Practice aid: every game starts with N kills, 0 to 99 (99: the next kill calls the "
-           "frog)")
-      ->check(WholeNumber(0, 99));
+  texts->startKillsOption =
+      AddValue(app, "--start-kills", options->startKills, "N",
+               "Practice aid: every game starts with N kills, 0 to 99 (99: the next kill calls "
+               "the frog)")
+          ->check(WholeNumber(0, 99));
+}
+
+// After the testing aids, whose --script, --seed and --start-kills a playback refuses.
+void AddRecordingOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
+  app.option_defaults()->group("Recordings");
+  AddValue(app, "--record", options->recordPath, "FILE",
+           "Record the whole run into FILE, written when the program ends")
+      ->check(FileName);
+  auto* playOption = AddValue(app, "--play", options->playPath, "FILE",
+                              "Play a recording back: in the window at its own speed (Esc stops "
+                              "it), with --headless at once")
+                         ->check(FileName);
+  auto* timedemoOption = AddValue(app, "--timedemo", texts->timedemo, "FILE",
+                                  "Play a recording back headless as fast as it goes and print "
+                                  "the ticks per second")
+                             ->check(FileName);
+  // A recording brings its own seeds, keys and practice setting.
+  for (auto* replay : {playOption, timedemoOption}) {
+    replay->excludes(texts->scriptOption)
+        ->excludes(texts->seedOption)
+        ->excludes(texts->startKillsOption);
+  }
+  playOption->excludes(timedemoOption);
 }
 
 // What CLI11 left over: nothing, a lone "--", or the first unknown option or stray word,
@@ -282,12 +309,20 @@ void ConvertTexts(const ParsedTexts& texts, Options* options) {
   options->aspect = texts.aspect == "square" ? AspectMode::Square : AspectMode::FourThree;
   for (const std::string& text : texts.screenshots)
     ParseScreenshot(text, &options->screenshots.emplace_back());
+  if (!texts.timedemo.empty()) {
+    options->playPath = texts.timedemo;
+    options->timedemo = true;
+    options->headless = true;
+  }
 }
 
 // What the run will read and write, checked against one another before anything starts.
 std::optional<int> RefuseFiles(const Options& options) {
   std::vector<InputFile> inputs;
   if (!options.scriptPath.empty()) inputs.push_back({"--script", options.scriptPath});
+  if (!options.playPath.empty()) {
+    inputs.push_back({options.timedemo ? "--timedemo" : "--play", options.playPath});
+  }
   for (const auto& [tick, file] : options.screenshots) {
     if (options.until && tick > *options.until) {
       return RefuseInput("--screenshot: tick " + std::to_string(tick) +
@@ -298,6 +333,11 @@ std::optional<int> RefuseFiles(const Options& options) {
   }
   if (!options.soundTracePath.empty()) {
     if (auto error = CheckOutputFile("--trace-sound", options.soundTracePath, inputs)) {
+      return RefuseInput(*error);
+    }
+  }
+  if (!options.recordPath.empty()) {
+    if (auto error = CheckOutputFile("--record", options.recordPath, inputs)) {
       return RefuseInput(*error);
     }
   }
@@ -316,6 +356,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   ParsedTexts texts;
   AddWindowOptions(app, options, &texts);
   AddTestingOptions(app, options, &texts);
+  AddRecordingOptions(app, options, &texts);
   app.option_defaults()->group("Other");
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", "mukha " MUKHA_VERSION, "Print the version and exit");

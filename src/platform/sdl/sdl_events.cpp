@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/recording.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_host_private.h"
 
@@ -78,6 +79,11 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) HandleHotKey(hot);
     return;
   }
+  // A playback takes its keys from the recording; Esc stops it as closing the window does.
+  if (PlaybackActive()) {
+    if (key.keysym.sym == SDLK_ESCAPE) throw ProgramExit{0, true, {}};
+    return;
+  }
   lastKeyRepeated_ = key.repeat != 0;
   lastScancode_ = key.keysym.scancode;
   if (pausedBy_ || (ownKeyRepeat_ && key.repeat)) return;
@@ -145,6 +151,10 @@ void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) 
   const long source = GamepadSource + static_cast<long>(id) * 64 + button;
   if (!down) {
     repeat_.Release(source);
+    return;
+  }
+  if (PlaybackActive()) {
+    if (key.charCode == keys::Esc.charCode) throw ProgramExit{0, true, {}};
     return;
   }
   if (!pausedBy_) Type(key, source);
