@@ -25,6 +25,9 @@ int keyCount = 0;
 bool scanPending = false;
 std::uint8_t pendingScan = 0;
 
+bool skippable = false;
+bool skipping = false;
+
 std::uint16_t speakerHz = 0;
 std::FILE* soundTrace = nullptr;
 
@@ -72,6 +75,7 @@ void PushKeystroke(Keystroke key) {
 
 void ResetPlatformState() {
   keyHead = keyCount = 0;
+  skippable = skipping = false;
   scanPending = false;
   pendingScan = 0;
   speakerHz = 0;
@@ -79,6 +83,23 @@ void ResetPlatformState() {
   fixedSeed = false;
   seedCount = 0;
   generator = Pcg32{};
+}
+
+void SetSkippable(bool on) {
+  skippable = on;
+  skipping = false;
+}
+
+bool Skippable() {
+  return skippable;
+}
+
+void SkipNow() {
+  if (skippable) skipping = true;
+}
+
+bool Skipping() {
+  return skipping;
 }
 
 void SetFixedSeed(std::uint64_t base) {

@@ -227,6 +227,17 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
             "while a key is held; without it, the desktop's repeat (gamepads: 20 a second)")
           ->check(WholeNumber(1, 60));
   flag("--no-focus-pause", noFocusPause, "Keep running while the window has no focus");
+  flag("--arcade-controls", options->arcadeControls,
+       "Held keys act once a tick from the start, taking turns when several are held, "
+       "without the desktop's repeat delay (a departure from the original)");
+  auto* configOption =
+      value("--config", options->configPath, "FILE",
+            "Read the settings from FILE (and write back what the window changed) instead of "
+            "~/.config/mukha/mukha.conf")
+          ->check(FileName);
+  auto* noConfigOption =
+      flag("--no-config", options->noConfig, "Neither read nor write a settings file");
+  noConfigOption->excludes(configOption);
 
   app.option_defaults()->group("Testing aids");
   flag("--headless", options->headless, "No window and no sound, in virtual time");
@@ -274,6 +285,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
     return RefuseInput((option ? ShownName(word.substr(0, word.find('='))) + ": no such option"
                                : Shown(word) + ": unexpected argument") +
                        std::string(HelpHint));
+  }
+
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->count() > 0) options->given.push_back(option->get_name(false, true));
   }
 
   // The values have passed their checks; now they only need converting.
