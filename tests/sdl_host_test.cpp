@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,6 +184,17 @@ TEST_F(SdlHostTest, HostKeysDoTheirWorkAndNeverReachTheGame) {
   Key(SDLK_F10, SDL_SCANCODE_F10);  // mute
   EXPECT_EQ(Codes(), V{});
   EXPECT_NE(Title().find("muted"), std::string::npos) << Title();
+  // What the settings file gets back at the end.
+  Key(SDLK_F11, SDL_SCANCODE_F11);
+  Pump();
+  SdlWindowState state = host_->WindowState();
+  EXPECT_TRUE(state.mute);
+  EXPECT_TRUE(state.fullscreen);
+  EXPECT_EQ(state.width, 1000) << "the size out of fullscreen";
+  EXPECT_EQ(state.height, 700);
+  Key(SDLK_F11, SDL_SCANCODE_F11);
+  Pump();
+  EXPECT_FALSE(host_->WindowState().fullscreen);
   Key(SDLK_F10, SDL_SCANCODE_F10);
   EXPECT_EQ(Codes(), V{});
   EXPECT_EQ(Title(), "mukha");
@@ -525,6 +537,60 @@ TEST_F(SdlGamepadTest, AControllerPluggedInOrPulledOutMidGameIsTakenUpOrLetGo) {
     Sleep(1000);  // a held gamepad button would repeat by now
     EXPECT_EQ(Codes(), V{}) << "round " << round;
   }
+}
+
+class SdlScreenshotTest : public SdlHostTest {
+ protected:
+  SdlScreenshotTest() {
+    settings_.screenshotFolder = dir_ + "/Pictures/mukha";
+    settings_.screenshotAsSeen = true;
+  }
+  ~SdlScreenshotTest() override { std::filesystem::remove_all(dir_); }
+  const std::string dir_ =
+      std::filesystem::temp_directory_path() / ("mukha-seen-" + std::to_string(getpid()));
+};
+
+// F12 writes into the settings' folder, made as needed, the indexed picture and the picture
+// as seen: each Screen pixel a whole 5x6 block at 1600x1200, in the DAC's colours. The title
+// bar shows the path for a while.
+TEST_F(SdlScreenshotTest, F12WritesIntoItsFolderThePictureAndThePictureAsSeen) {
+  BuildPalette();
+  PutPixel(3, 4, 15);  // (60, 0, 0): red 243
+  Key(SDLK_F12, SDL_SCANCODE_F12);
+  EXPECT_EQ(Codes(), V{});
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(settings_.screenshotFolder))
+    shots.push_back(entry.path());
+  std::sort(shots.begin(), shots.end());  // "-seen.png" before ".png"
+  ASSERT_EQ(shots.size(), 2u);
+  std::swap(shots[0], shots[1]);
+  ASSERT_EQ(shots[1].string(),
+            shots[0].string().substr(0, shots[0].string().size() - 4) + "-seen.png");
+  testing::IndexedImage indexed;
+  ASSERT_TRUE(testing::ReadIndexedPng(shots[0].string(), &indexed));
+  EXPECT_EQ(indexed.At(3, 4), 15);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, shots[1].c_str()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  ASSERT_EQ(image.width, 1600u);
+  ASSERT_EQ(image.height, 1200u);
+  const auto red = [&](int x, int y) { return rgb[(static_cast<std::size_t>(y) * 1600 + x) * 3]; };
+  for (int y = 24; y < 30; ++y)
+    for (int x = 15; x < 20; ++x)
+      ASSERT_EQ(red(x, y), 243) << x << "," << y;
+  EXPECT_EQ(red(14, 24), 0);
+  EXPECT_EQ(red(20, 24), 0);
+  EXPECT_EQ(red(15, 23), 0);
+  EXPECT_EQ(red(15, 30), 0);
+
+  EXPECT_EQ(Title(), "mukha - saved " + shots[0].string());
+  Sleep(3100);
+  Pump();
+  EXPECT_EQ(Title(), "mukha");
 }
 
 }  // namespace

@@ -84,6 +84,16 @@ TEST(SettingsTest, WriteBackKeepsCommentsAndUnknownKeysAndChangesTheLastLineOfAK
   EXPECT_EQ(UpdateSettingsText("mute =\n", {{"mute", "no"}}), "mute = no\n");
 }
 
+TEST(SettingsTest, OnlyWhatThePlayerChangedInTheWindowIsWrittenBack) {
+  const SdlWindowState before{false, false, 960, 720};
+  EXPECT_TRUE(WindowChanges(before, before).empty());
+  using Changes = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(WindowChanges(before, {true, true, 1000, 750}),
+            (Changes{{"mute", "yes"}, {"fullscreen", "yes"}, {"window", "1000x750"}}));
+  EXPECT_EQ(WindowChanges({true, true, 960, 720}, {false, false, 960, 720}),
+            (Changes{{"mute", "no"}, {"fullscreen", "no"}}));
+}
+
 TEST(SettingsTest, TheCommandLineWinsOverTheFile) {
   std::vector<std::string> warnings;
   const FileSettings file =

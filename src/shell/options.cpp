@@ -38,12 +38,14 @@ constexpr const char* Footer =
     "\n"
     "Hot keys of the window (the game never sees them):\n"
     "  Alt+Enter, F11          fullscreen on and off\n"
-    "  F12                     save a screenshot (PNG) in the current directory\n"
+    "  F12                     save a screenshot (PNG) in ~/Pictures/mukha\n"
     "  Pause                   pause and resume (losing the focus pauses too)\n"
     "  F10                     mute and unmute the sound\n"
     "\n"
-    "Gamepad: d-pad or left stick = arrows, south button = Space, Start = Enter,\n"
-    "Back or east button = Esc.\n";
+    "Gamepad: d-pad or left stick = arrows, south button = Space, west = Enter,\n"
+    "east or Back = Esc, Start = pause.\n"
+    "\n"
+    "Settings file: 'key = value' lines, '#' comments; see mukha(6).\n";
 
 // Breaks `text` into lines of at most `width` characters at spaces.
 std::string Wrap(std::string_view text, std::size_t width) {
@@ -230,14 +232,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   flag("--arcade-controls", options->arcadeControls,
        "Held keys act once a tick from the start, taking turns when several are held, "
        "without the desktop's repeat delay (a departure from the original)");
-  auto* configOption =
-      value("--config", options->configPath, "FILE",
-            "Read the settings from FILE (and write back what the window changed) instead of "
-            "~/.config/mukha/mukha.conf")
-          ->check(FileName);
-  auto* noConfigOption =
-      flag("--no-config", options->noConfig, "Neither read nor write a settings file");
-  noConfigOption->excludes(configOption);
+
+  app.option_defaults()->group("Settings file (the window only)");
+  value("--config", options->configPath, "FILE",
+        "Read the settings from FILE, and write back to it what was changed in the window, "
+        "instead of ~/.config/mukha/mukha.conf")
+      ->check(FileName);
+  flag("--no-config", options->noConfig, "Neither read nor write a settings file");
 
   app.option_defaults()->group("Testing aids");
   flag("--headless", options->headless, "No window and no sound, in virtual time");
@@ -287,6 +288,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
                        std::string(HelpHint));
   }
 
+  if (options->noConfig && !options->configPath.empty()) {
+    return RefuseInput("--no-config: cannot go with --config" + std::string(HelpHint));
+  }
   for (const CLI::Option* option : app.get_options()) {
     if (option->count() > 0) options->given.push_back(option->get_name(false, true));
   }

@@ -218,7 +218,20 @@ void SdlHost::TakeScreenshot() {
             .string();
     name = base + ".png";
     seen = base + "-seen.png";
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0 && settings_.screenshotAsSeen) {
+      // Both names must be new.
+      const int seenFd = open(seen.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (seenFd < 0) {
+        const int saved = errno;
+        close(fd);
+        unlink(name.c_str());
+        fd = -1;
+        errno = saved;
+      } else {
+        close(seenFd);
+      }
+    }
     if (fd >= 0) {
       close(fd);
       break;
