@@ -77,6 +77,8 @@ TEST(DesktopFolders, ScreenshotsGoWherePlayersLookForPictures) {
   EXPECT_EQ(ScreenshotFolder(), dir + "/home/Pictures/mukha") << "the home folder itself";
   setenv("XDG_PICTURES_DIR", "/srv/pics", 1);
   EXPECT_EQ(ScreenshotFolder(), "/srv/pics/mukha");
+  EXPECT_EQ(ExpandHome("~/shots"), dir + "/home/shots");
+  EXPECT_EQ(ExpandHome("/a/~/b"), "/a/~/b");
 
   for (const auto& [name, value] : {std::pair{"HOME", home}, std::pair{"XDG_CONFIG_HOME", config},
                                     std::pair{"XDG_PICTURES_DIR", pictures}}) {

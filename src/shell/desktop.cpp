@@ -77,6 +77,12 @@ std::string PicturesFolder() {
   return homeDir.empty() ? std::string() : homeDir + "/Pictures";
 }
 
+std::string ExpandHome(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  if (path.rfind("~/", 0) != 0 || !home || home[0] != '/') return path;
+  return home + path.substr(1);
+}
+
 std::string ScreenshotFolder() {
   const std::string pictures = PicturesFolder();
   return pictures.empty() ? std::string(".") : pictures + "/mukha";
@@ -95,7 +101,7 @@ SdlSettings DesktopSettings(const Options& options) {
   settings.windowSize = options.windowSize;
   settings.arcadeControls = options.arcadeControls;
   settings.screenshotFolder =
-      options.screenshotFolder.empty() ? ScreenshotFolder() : options.screenshotFolder;
+      options.screenshotFolder.empty() ? ScreenshotFolder() : ExpandHome(options.screenshotFolder);
   settings.screenshotAsSeen = options.screenshotAsSeen;
 
   // What the host shows of its own is drawn in the game's looks: the fly as the window's
