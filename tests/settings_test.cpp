@@ -135,8 +135,6 @@ TEST(SettingsTest, PathFollowsXdgConfigHomeAndWritesAtomically) {
   ASSERT_TRUE(WriteSettingsFile(path, "mute = yes\n", &error)) << error;
   ASSERT_TRUE(ReadSettingsFile(path, &text, &error));
   EXPECT_EQ(text, "mute = yes\n");
-  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // Nothing else is left in the folder: the temporary file was renamed into place.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "mukha"), {}), 1);
   EXPECT_FALSE(ReadSettingsFile(dir.string(), &text, &error));

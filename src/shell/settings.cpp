@@ -1,9 +1,4 @@
 #include "shell/settings.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -13,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/recording.h"
 #include "shell/options.h"
 #include "shell/script.h"
 
@@ -221,29 +217,9 @@ bool WriteSettingsFile(const std::string& path, std::string_view text, std::stri
   const std::filesystem::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  // The new file keeps the old one's permissions; a new settings file is the player's alone.
-  struct stat old {};
-  fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600);
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  const int saved = ok ? 0 : errno;
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path + ": " + std::strerror(saved ? saved : errno);
-    unlink(temporary.c_str());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (auto failure = WriteFileAtomically(path, {bytes, text.size()})) {
+    *error = *failure;
     return false;
   }
   return true;

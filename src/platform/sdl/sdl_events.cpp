@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/recording.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_host_private.h"
 #include "platform/sdl/seen_picture.h"
@@ -85,6 +86,11 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   const HotKey hot = HotKeyFor(key.keysym.sym, key.keysym.mod);
   if (hot != HotKey::None) {
     if (!key.repeat) HandleHotKey(hot);
+    return;
+  }
+  // A playback takes its keys from the recording; Esc stops it as closing the window does.
+  if (PlaybackActive()) {
+    if (key.keysym.sym == SDLK_ESCAPE) throw ProgramExit{0, true, {}};
     return;
   }
   lastKeyRepeated_ = key.repeat != 0;
@@ -177,6 +183,10 @@ void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) 
   if (!down) {
     repeat_.Release(source);
     arcadeKeys_.Release(source);
+    return;
+  }
+  if (PlaybackActive()) {
+    if (key.charCode == keys::Esc.charCode) throw ProgramExit{0, true, {}};
     return;
   }
   if (!pausedBy_) Type(key, source);

@@ -2,6 +2,7 @@
 // a tick's deadline, and the blocking wait of a loop that keeps polling.
 #include <algorithm>
 
+#include "platform/recording.h"
 #include "platform/sdl/sdl_host_private.h"
 
 namespace mukha::sdl_host {
@@ -76,6 +77,13 @@ void SdlHost::SleepUntil(std::uint64_t tick) {
 void SdlHost::Idle() {
   // A KeyPressed that finds nothing between two waits, as in a game step, returns at once;
   // only a loop that keeps polling blocks until something can happen.
+  if (PlaybackActive()) {
+    // A playback's key comes at its poll: no poll passes while paused, and once the key's
+    // tick has come the polls before it pass at once.
+    while (pausedBy_)
+      WaitForKey();
+    if (PlaybackKeyOverdue(Ticks())) return;
+  }
   if (++idleStreak_ < PollsBeforeBlocking) return;
   WaitForKey();
 }
