@@ -189,6 +189,8 @@ void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) 
     if (key.charCode == keys::Esc.charCode) throw ProgramExit{0, true, {}};
     return;
   }
+  // The gamepad's Esc skips the title as the keyboard's does.
+  if (TakesKey(key)) return;
   if (!pausedBy_) Type(key, source);
 }
 
