@@ -1,4 +1,5 @@
 #include "shell/settings.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <tuple>
 
 #include "platform/sdl/sdl_host_private.h"
@@ -147,10 +146,7 @@ void SdlHost::SetDisplay(DisplayKind kind) {
 }
 
 std::uint64_t SdlHost::ClockSeed() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 100 +
-         static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
+  return TimeOfDaySeed();
 }
 
 }  // namespace sdl_host

@@ -22,9 +22,8 @@ bool WriteSeenPicture(const std::string& path, AspectMode aspect, std::string* e
   // way round elsewhere; the blend works byte by byte either way.
   std::array<std::uint32_t, 256> palette{};
   for (int i = 0; i < 256; ++i) {
-    const DacEntry& c = Dac()[i];
-    const std::uint8_t bytes[4] = {ExpandChannel(c.r), ExpandChannel(c.g), ExpandChannel(c.b),
-                                   0xFF};
+    const Rgb24 c = ExpandEntry(Dac()[i]);
+    const std::uint8_t bytes[4] = {c[0], c[1], c[2], 0xFF};
     std::uint32_t pixel = 0;
     static_assert(sizeof pixel == sizeof bytes);
     __builtin_memcpy(&pixel, bytes, sizeof pixel);
