@@ -105,6 +105,7 @@ class SdlHost final : public DesktopHost {
   bool graphics_ = false;
   unsigned pausedBy_ = 0;
   int idleStreak_ = 0;
+  std::uint64_t keysAtLastIdle_ = 0;  // KeystrokesArrived() at the last empty poll
   std::int64_t lastPollNs_ = INT64_MIN / 2;
   bool muted_ = false;
   std::uint16_t tone_ = 0;
