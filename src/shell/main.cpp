@@ -7,7 +7,11 @@
 #include "game/practice.h"
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_host.h"
+#else
 #include "platform/sdl/sdl_host.h"
+#endif
 #include "platform/timeline.h"
 #include "shell/options.h"
 #include "shell/script.h"
@@ -29,9 +33,7 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   Options options;
   if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
 
@@ -50,12 +52,16 @@ int main(int argc, char** argv) {
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(timeline, ClockSeedNow());
   } else {
+#ifdef __EMSCRIPTEN__
+    host = MakeWebHost({options.volume, options.mute}, timeline);
+#else
     std::string error;
     host = MakeSdlHost(options, timeline, &error);
     if (!host) {
       std::fprintf(stderr, "mukha: %s\n", error.c_str());
       return 1;
     }
+#endif
   }
   // The trace is made only once the run is sure to start.
   std::FILE* trace = nullptr;
@@ -82,5 +88,15 @@ int main(int argc, char** argv) {
   host->SetTone(0);
   SetHost(nullptr);
   if (trace) std::fclose(trace);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = Run(argc, argv);
+#ifdef __EMSCRIPTEN__
+  ReportProgramEnd(code);
+#endif
   return code;
 }
