@@ -16,7 +16,8 @@ var mukhaPage = (function () {
   const $ = (id) => document.getElementById(id);
   const events = [];
   let wakeUp = null;
-  let running = false;
+  let running = false;  // the program runs or is loading
+  let live = false;     // the program's host is there to call
   let audio = null;
   let volume = 35, muted = false;
   const output = [], errors = [];
@@ -81,7 +82,7 @@ var mukhaPage = (function () {
   // --- sound ---
 
   function startAudio() {
-    if (audio || !running) return;
+    if (audio || !live) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     const ctx = new Context();
@@ -90,7 +91,7 @@ var mukhaPage = (function () {
     _mukha_audio_start(ctx.sampleRate, AudioBlock);
     node.onaudioprocess = (e) => {
       const out = e.outputBuffer.getChannelData(0);
-      const p = running ? _mukha_audio_render(out.length, performance.now()) : 0;
+      const p = live ? _mukha_audio_render(out.length, performance.now()) : 0;
       if (p) {
         out.set(HEAPF32.subarray(p >> 2, (p >> 2) + out.length));
       } else {
@@ -106,7 +107,7 @@ var mukhaPage = (function () {
   function setSound(v, m) {
     volume = v;
     muted = m;
-    if (running) _mukha_set_sound(volume, muted ? 1 : 0);
+    if (live) _mukha_set_sound(volume, muted ? 1 : 0);
     $('mute').textContent = muted ? 'Sound on' : 'Mute';
     $('mute').setAttribute('aria-pressed', muted ? 'true' : 'false');
     $('volume').value = String(volume);
@@ -261,17 +262,17 @@ var mukhaPage = (function () {
   window.mukha = {
     firstFrameMs: null,
     ended: null,
-    ticks: () => (running ? HEAPF64[_mukha_timing() >> 3] : null),
+    ticks: () => (live ? _mukha_ticks() : null),
     timing() {
-      const p = running ? _mukha_timing() >> 3 : 0;
+      const p = live ? _mukha_timing() >> 3 : 0;
       if (!p) return null;
       const t = HEAPF64.subarray(p, p + 9);
       return {ticks: t[0], wakes: t[1], firstWakeMs: t[2], firstWakeTick: t[3], lastWakeMs: t[4],
               lastWakeTick: t[5], latenessMedianMs: t[6], latenessP99Ms: t[7], latenessMaxMs: t[8]};
     },
-    resetTiming: () => running && _mukha_timing_reset(),
-    screen: () => (running ? HEAPU8.slice(_mukha_screen(), _mukha_screen() + 64000) : null),
-    tone: (hz) => running && _mukha_test_tone(hz),
+    resetTiming: () => live && _mukha_timing_reset(),
+    screen: () => (live ? HEAPU8.slice(_mukha_screen(), _mukha_screen() + 64000) : null),
+    tone: (hz) => live && _mukha_test_tone(hz),
     audio: () => audio,
     startAudio,
   };
@@ -314,11 +315,14 @@ var mukhaPage = (function () {
     setPaused(paused) {
       document.title = paused ? 'mukha (paused)' : 'mukha';
     },
-    setSound(v, m) {
+    // The host is made: from now on it may be called.
+    hostReady(v, m) {
+      live = true;
       setSound(v, m !== 0);
     },
     programEnd(code) {
       running = false;
+      live = false;
       canvas.hidden = true;
       if (output.length) showLines($('banner'), output);
       if (errors.length) showLines($('error'), errors);

@@ -22,7 +22,7 @@ EM_JS(int, PageTakeEvent, (char* text, int size), { return mukhaPage.takeEvent(t
 EM_JS(void, PagePresent, (const void* rgba), { mukhaPage.present(rgba); });
 EM_JS(void, PageSetDisplay, (int graphics), { mukhaPage.setDisplay(graphics); });
 EM_JS(void, PageSetPaused, (int paused), { mukhaPage.setPaused(paused); });
-EM_JS(void, PageSetSound, (int volume, int mute), { mukhaPage.setSound(volume, mute); });
+EM_JS(void, PageHostReady, (int volume, int mute), { mukhaPage.hostReady(volume, mute); });
 EM_JS(void, PageProgramEnd, (int code), { mukhaPage.programEnd(code); });
 // clang-format on
 
@@ -40,8 +40,9 @@ enum PageEvent : int {
   PadKeystroke = 5,  // a gamepad's keystroke: character code and scan code in bytes 1 and 2
 };
 
-// A KeyPressed that finds nothing between two waits, as in a game step, returns at once;
-// only a loop that keeps polling blocks until something can happen.
+// A KeyPressed that finds nothing returns at once, as in a game step, even in a run of steps
+// that do not wait; only a loop that has done nothing but poll from one tick into the next
+// (the main menu) blocks until something can happen.
 constexpr int PollsBeforeBlocking = 16;
 constexpr std::size_t LatenessSamples = 4096;
 // The audio blocks' host time is this far behind the callback: two blocks and 4 ms.
@@ -59,7 +60,7 @@ class WebHost final : public Host {
         muted_(settings.mute),
         rgba_(ScreenWidth * ScreenHeight) {
     activeHost = this;
-    PageSetSound(volume_, muted_ ? 1 : 0);
+    PageHostReady(volume_, muted_ ? 1 : 0);
   }
   ~WebHost() override { activeHost = nullptr; }
 
@@ -98,7 +99,8 @@ class WebHost final : public Host {
   bool muted_;
   bool graphics_ = false;
   unsigned pausedBy_ = 0;
-  int idleStreak_ = 0;
+  int idleStreak_ = 0;               // empty polls since the last wait or key
+  std::uint64_t idleSinceTick_ = 0;  // the tick of the first of them
   std::uint16_t tone_ = 0;
 
   // The picture last shown, to skip frames that changed nothing.
@@ -177,7 +179,9 @@ void WebHost::SleepUntil(std::uint64_t tick) {
 }
 
 void WebHost::Idle() {
-  if (++idleStreak_ < PollsBeforeBlocking) return;
+  const std::uint64_t now = Ticks();
+  if (idleStreak_++ == 0) idleSinceTick_ = now;
+  if (idleStreak_ < PollsBeforeBlocking || now == idleSinceTick_) return;
   WaitForKey();
 }
 
@@ -346,6 +350,11 @@ EMSCRIPTEN_KEEPALIVE const float* mukha_audio_render(int count, double nowMs) {
 
 EMSCRIPTEN_KEEPALIVE void mukha_set_sound(int volume, int mute) {
   if (mukha::activeHost) mukha::activeHost->SetSound(volume, mute != 0);
+}
+
+// For the tests and measurements: the tick count now (-1 without a host).
+EMSCRIPTEN_KEEPALIVE double mukha_ticks() {
+  return mukha::activeHost ? static_cast<double>(mukha::activeHost->Ticks()) : -1;
 }
 
 // For the tests and measurements: the tick count now; wakes for a tick, the first and last
