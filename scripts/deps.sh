@@ -6,6 +6,10 @@ set -euo pipefail
 MUKHA_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev
                 libgtest-dev libbenchmark-dev)
 
+# How long to wait for another apt-get (unattended upgrades, on a fresh machine's first
+# minutes) to release the package lock, in seconds.
+MUKHA_APT_LOCK_WAIT=${MUKHA_APT_LOCK_WAIT:-600}
+
 mukha_missing_packages() {
   local missing=()
   for package in "${MUKHA_PACKAGES[@]}"; do
@@ -15,6 +19,29 @@ mukha_missing_packages() {
   echo "${missing[@]}"
 }
 
+# apt-get update, tried again every 5 seconds while another apt-get holds the package lists:
+# DPkg::Lock::Timeout makes it wait for the dpkg lock, but not for the lists' own lock.
+mukha_apt_update() {
+  local output tries=$(((MUKHA_APT_LOCK_WAIT + 4) / 5)) said=""
+  while :; do
+    if output=$("$@" -o DPkg::Lock::Timeout="$MUKHA_APT_LOCK_WAIT" update -qq 2>&1); then
+      [ -z "$output" ] || echo "$output"
+      return 0
+    fi
+    if [[ $output != *"Could not get lock"* ]] || [ "$tries" -le 0 ]; then
+      echo "$output" >&2
+      return 1
+    fi
+    if [ -z "$said" ]; then
+      echo "Another apt-get holds the package lists; waiting for it (at most" \
+           "$MUKHA_APT_LOCK_WAIT s)..."
+      said=yes
+    fi
+    tries=$((tries - 1))
+    sleep 5
+  done
+}
+
 # Installs MUKHA_PACKAGES and any packages named as arguments.
 mukha_install_deps() {
   MUKHA_PACKAGES+=("$@")
@@ -22,6 +49,8 @@ mukha_install_deps() {
   missing=$(mukha_missing_packages)
   [ -z "$missing" ] && return 0
   echo "Installing: $missing"
+  echo "(If another apt-get holds the package lock, this waits for it, at most" \
+       "$MUKHA_APT_LOCK_WAIT s.)"
   local run=()
   if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null 2>&1; then
@@ -32,7 +61,8 @@ mukha_install_deps() {
       exit 1
     fi
   fi
-  "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  local apt=("${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+  mukha_apt_update "${apt[@]}" || return 1
   # shellcheck disable=SC2086
-  "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+  "${apt[@]}" -o DPkg::Lock::Timeout="$MUKHA_APT_LOCK_WAIT" install -y -qq $missing
 }

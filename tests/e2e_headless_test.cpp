@@ -44,7 +44,7 @@ TEST(EndToEnd, ExitFromTheMenuPrintsTheBannerAndTheScreenshotCarriesThePalette) 
   }
 }
 
-TEST(EndToEnd, BadInputEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
+TEST(EndToEnd, ABadScriptEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
   const std::string dir = TempDir();
   WriteFile(dir + "/bad.txt", "0 Enter\n1 Fly\n");
   struct Case {
@@ -54,17 +54,6 @@ TEST(EndToEnd, BadInputEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
   const Case cases[] = {
       {{"--headless", "--script", dir + "/bad.txt"}, dir + "/bad.txt:2: unknown key 'Fly'"},
       {{"--headless", "--script", dir + "/none.txt"}, dir + "/none.txt: cannot open"},
-      {{"--headless", "--screenshot", "abc"}, "--screenshot: expected TICK:FILE"},
-      {{"--headless", "--until", "soon"}, "--until: 'soon' is not a tick"},
-      {{"--headless", "--start-kills", "100"}, "--start-kills"},
-      {{"--headless", "--seed", "-1"}, "--seed"},
-      {{"--headless", "--seed", "99999999999999999999999"}, "--seed"},
-      {{"--headless", "--seed", ""}, "--seed"},
-      {{"--headless", "--script", ""}, "--script"},
-      {{"--headless", "--trace-sound", ""}, "--trace-sound"},
-      {{"--headless", "--until", "1\n2"}, "--until: '1\\x0a2'"},
-      {{"--headless", "--until", ""}, "--until"},
-      {{"--bogus"}, "--bogus"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunMukha(c.args);
@@ -125,7 +114,7 @@ TEST(EndToEnd, TicksPastTheLastOneAllowedAreRefused) {
   };
   const Case cases[] = {
       {{"--script", dir + "/far.txt"}, dir + "/far.txt:2: '1000000000000' is not a tick"},
-      {{"--until", "1000001"}, "--until: '1000001' is not a tick"},
+      {{"--until", "1000001"}, "--until: 1000001 is not in 0..1000000"},
       {{"--screenshot", "1000001:" + dir + "/a.png"}, "--screenshot"},
   };
   for (const Case& c : cases) {
@@ -150,6 +139,31 @@ TEST(EndToEnd, AFailedSoundTraceWriteStopsTheRun) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("--trace-sound"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// With stdout or stderr closed (`>&-`, `2>&-`), the sound trace must not take the free
+// descriptor and catch the banner or an error message; a banner that cannot be written
+// gives exit code 1 as ever.
+TEST(EndToEnd, AClosedStdoutOrStderrLeavesTheSoundTraceAlone) {
+  const std::string dir = TempDir();
+  WriteFile(dir + "/exit.txt", ExitScript);
+  WriteFile(dir + "/game.txt", "300 Enter\n");  // a game that nothing ends: code 1, a message
+  struct Case {
+    int closed;
+    const char* script;
+  };
+  for (const Case& c : {Case{1, "exit.txt"}, Case{2, "game.txt"}}) {
+    const std::string trace = dir + "/trace.txt";
+    const std::vector<std::string> args{"--headless",         "--seed",        "4",  "--script",
+                                        dir + "/" + c.script, "--trace-sound", trace};
+    const RunResult reference = RunMukha(args);
+    const std::string expected = ReadFile(trace);
+    ASSERT_FALSE((c.closed == 1 ? reference.out : reference.err).empty()) << c.script;
+
+    const RunResult closed = RunMukha(args, {}, {}, {c.closed});
+    EXPECT_EQ(closed.exitCode, 1) << "descriptor " << c.closed << " closed";
+    EXPECT_EQ(ReadFile(trace), expected) << "descriptor " << c.closed << " closed";
+  }
 }
 
 TEST(EndToEnd, UntilEndsTheRunWithoutBanner) {

@@ -246,6 +246,23 @@ class FrogInTheGame : public GameTest {
   }
 };
 
+// The frog's save block keeps what lay under the last frog of an earlier game; the next game's
+// frog, as it finishes emerging and is first erased, shows none of it.
+TEST_F(FrogInTheGame, AFrogShowsNothingOfAnEarlierGamesFrog) {
+  constexpr std::uint8_t Stale = 200;
+  FrogSave.fill(Stale);
+  ResetGame();
+  ClearTheField();
+  Game.Kills = 100;
+  Game.FrogState = 1;
+  Game.SpitX = 31;  // the last emerging step comes next
+  for (int step = 0; step < 3; ++step) {
+    GameTick();
+    EXPECT_EQ(CountColour(Stale), 0) << "step " << step;
+  }
+  EXPECT_EQ(Game.FrogState, 2);
+}
+
 TEST_F(FrogInTheGame, MonsterDissolveRunningWhenTheFrogIsInEndsAsAFrogHit) {
   Game.Kills = 100;
   Game.FrogState = 1;

@@ -1,5 +1,6 @@
 // A whole game played by the built binary, headless with a fixed seed: START GAME from the
-// menu, then no key at all until the monsters have taken every life. The sound trace shows
+// menu (straight away, or after a visit to the rules screen), then no key at all until the
+// monsters have taken every life. The sound trace shows
 // the sweeps of the hits and catches; the screenshots show the status bar at the start and
 // at the end of the game and the GAME OVER banner once its letters rest.
 #include <gtest/gtest.h>
@@ -75,11 +76,12 @@ int Differences(const IndexedImage& image, const std::array<std::uint8_t, 64000>
   return differ;
 }
 
-TEST(GameEndToEnd, AGameWithoutKeysEndsInGameOver) {
+// START GAME at tick `startGame` after the keys `before`, then no key until GAME OVER.
+void PlayToGameOver(const char* seed, const std::string& before, std::uint64_t startGame) {
   const std::string dir = TempDir();
   const std::string script = dir + "/start.txt";
-  WriteFile(script, std::to_string(StartGameTick) + " Enter\n");
-  const std::vector<std::string> base = {"--headless", "--seed", "3", "--script", script};
+  WriteFile(script, before + std::to_string(startGame) + " Enter\n");
+  const std::vector<std::string> base = {"--headless", "--seed", seed, "--script", script};
 
   // First run: find when the game ends from its sound.
   std::vector<std::string> args = base;
@@ -110,10 +112,10 @@ TEST(GameEndToEnd, AGameWithoutKeysEndsInGameOver) {
 
   // Second run, the same game: the last picture of the play, the banner at rest, Enter to end
   // the wander, and back in the menu Down, Down, Enter to leave through EXIT.
-  const std::uint64_t atStart = StartGameTick + 80;  // menu animation and fly-in are over
+  const std::uint64_t atStart = startGame + 80;  // menu animation and fly-in are over
   const std::uint64_t bannerDone = lastStep + 176 + 3;
   const std::uint64_t wanderEnd = bannerDone + 20;
-  WriteFile(script, std::to_string(StartGameTick) + " Enter\n" + std::to_string(wanderEnd) +
+  WriteFile(script, before + std::to_string(startGame) + " Enter\n" + std::to_string(wanderEnd) +
                         " Enter\n" + std::to_string(wanderEnd + 60) + " Down\n" +
                         std::to_string(wanderEnd + 70) + " Down\n" +
                         std::to_string(wanderEnd + 80) + " Enter\n");
@@ -159,6 +161,25 @@ TEST(GameEndToEnd, AGameWithoutKeysEndsInGameOver) {
   });
   EXPECT_EQ(Differences(banner, letters, 0, 74, 319, 199), 0);
   EXPECT_EQ(Differences(banner, letters, 0, 0, 319, 49), 0);
+}
+
+TEST(GameEndToEnd, AGameWithoutKeysEndsInGameOver) {
+  // Straight from the menu, and after a visit to the rules screen, whose wandering fly used
+  // the save slot that the banner letters use next.
+  struct Case {
+    const char* name;
+    const char* seed;
+    std::string before;  // keys before START GAME
+    std::uint64_t startGame;
+  };
+  const Case cases[] = {
+      {"from the menu", "3", "", StartGameTick},
+      {"after the rules", "1", "240 Down\n250 Enter\n400 Esc\n", 460},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayToGameOver(c.seed, c.before, c.startGame);
+  }
 }
 
 }  // namespace

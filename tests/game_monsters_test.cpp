@@ -346,6 +346,34 @@ TEST_F(Monsters, AShotMonsterDissolvesForFiveStepsAndCounts) {
   }
 }
 
+// A monster that fell off the bottom waits at the top; shot there, it dissolves into view and
+// is erased after each dissolve step with its slot, which shows nothing of where it fell.
+TEST_F(Monsters, AMonsterShotWaitingAtTheTopShowsNothingOfTheBottom) {
+  constexpr std::uint8_t Under = 9;
+  ClearScreen();
+  ClearTheField();
+  Game.MonsterState[3] = 2;
+  Game.MonsterX[3] = 100;
+  Game.MonsterY[3] = 188;
+  for (int x = 100; x < 116; ++x)
+    PutPixel(x, 195, Under);  // the fly's wing, say, at the bottom of the screen
+  SaveUnderMonsters();
+  MonstersFall();
+  MonstersAtBottomWait();
+  ASSERT_EQ(Game.MonsterState[3], 0);
+  Game.MonsterX[3] = 60;
+  Game.ShotState = 2;
+  Game.ShotX = 60;
+  Game.ShotY = 25;
+  ShotHitsMonster();
+  ASSERT_EQ(Game.BlastIndex, 3);
+  for (int step = 0; step < 5; ++step) {
+    MonsterDissolveStep();
+    EXPECT_EQ(CountColour(Under), 16) << step;
+    EXPECT_EQ(CountColour(MarkerColour(4)), 0) << step;
+  }
+}
+
 TEST_F(Monsters, TheHundredthKillCallsTheFrogOnce) {
   struct Case {
     std::uint8_t kills, frog, frogAfter;

@@ -169,6 +169,52 @@ TEST_F(Pickups, WhoRollsForANewDrop) {
   }
 }
 
+// A pickup that starts to fall is erased at once, but it is not on the screen yet and its slot
+// holds a block of elsewhere (where its last fall ended, or black): none of that shows, and
+// what lay at its place stays.
+TEST_F(Pickups, APickupStartingToFallPaintsNothingItsSlotHeldBefore) {
+  constexpr std::uint8_t Stale = 200, Under = 5;
+  struct Case {
+    const char* name;
+    void (*rollIt)();
+    std::uint8_t* state;
+    std::int16_t *x, *y;
+    int slot;
+    std::int16_t waitsAt;  // an extra life drifts while it waits, here over the status bar
+  };
+  GameState& g = Game;
+  const Case cases[] = {
+      {"extra life", LifeDropRollAndErase, &g.LifeDropState, &g.LifeDropX, &g.LifeDropY,
+       LifeDropSlot, 12},
+      {"ammunition", AmmoDropRollAndErase, &g.AmmoDropState, &g.AmmoDropX, &g.AmmoDropY,
+       AmmoDropSlot, 25},
+  };
+  for (const Case& c : cases) {
+    ClearScreen();
+    *c.x = 30;
+    *c.y = c.waitsAt;
+    for (int x = 30; x < 46; ++x)
+      PutPixel(x, c.waitsAt + 3, Under);
+    bool started = false;
+    for (int step = 0; step < 2000 && !started; ++step) {
+      *c.state = 7;
+      SaveSlot[c.slot].fill(Stale);
+      c.rollIt();
+      started = *c.state == DropFalling;
+    }
+    ASSERT_TRUE(started) << c.name;
+    EXPECT_EQ(CountColour(Stale), 0) << c.name;
+    EXPECT_EQ(CountColour(Under), 16) << c.name;
+    // It falls into view and, erased in the next step, leaves its place as it found it.
+    LifeDropFall();
+    AmmoDropFall();
+    c.rollIt();
+    EXPECT_EQ(CountColour(Stale), 0) << c.name;
+    EXPECT_EQ(CountColour(Under), 16) << c.name;
+    *c.state = 0;
+  }
+}
+
 TEST_F(Pickups, LivesNeverExceedNine) {
   // A life that started falling at 8 lives is still caught: 9.
   Game.Lives = 8;

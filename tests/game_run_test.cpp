@@ -148,6 +148,21 @@ TEST_F(GameRun, TheEndSlidesItsSixLettersIntoPlace) {
   EXPECT_EQ(ticks.time, 143u);
 }
 
+// The banner slot comes from its last user (the rules screen's fly, the wander after the
+// other banner) holding a block of somewhere else; none of it shows while a banner slides in.
+TEST_F(GameRun, ABannerPaintsNothingItsSlotHeldBefore) {
+  constexpr std::uint8_t Stale = 200;
+  for (void (*show)(int) : {ShowGameOver, ShowTheEnd}) {
+    SaveSlot[BannerSlot].fill(Stale);
+    ClearScreen();
+    int seen = 0;
+    ticks.onTick = [&] { seen += CountColour(Stale); };
+    show(45);
+    ticks.onTick = nullptr;
+    EXPECT_EQ(seen + CountColour(Stale), 0) << (show == ShowGameOver ? "GAME OVER" : "THE END");
+  }
+}
+
 // After a banner the fly starts above the letters, sinks past them without spoiling them
 // and trembles in the band of play until Enter or Esc.
 TEST_F(GameRun, ClosingWanderSinksPastTheLettersUntilEnterOrEsc) {

@@ -52,6 +52,28 @@ TEST_F(FlyAndShot, ShotClimbsFromAboveTheFlyToTheTop) {
   }
 }
 
+// The shot's slot still holds the block where the last shot ended at the top; a new shot
+// fired from the fly shows none of it.
+TEST_F(FlyAndShot, ANewShotPaintsNothingOfWhereTheLastOneEnded) {
+  constexpr std::uint8_t Under = 5;
+  ClearScreen();
+  for (int x = 100; x < 116; ++x)
+    PutPixel(x, 22, Under);  // something at the top, as the frog while it emerges
+  Game.ShotState = 2;
+  Game.ShotX = 100;
+  Game.ShotY = 24;
+  MoveShot();
+  ASSERT_EQ(Game.ShotState, 0);
+  ASSERT_EQ(CountColour(Under), 16);
+  Game.FlyX = 100;
+  Game.FlyY = 150;
+  Game.ShotState = 1;
+  PlaceFiredShot();
+  MoveShot();
+  EXPECT_TRUE(MarkerAt(ShotSprite, 107, 143));
+  EXPECT_EQ(CountColour(Under), 16);
+}
+
 TEST_F(FlyAndShot, ShotAtTheTopPaysTheMultiKillBonus) {
   struct Case {
     std::uint8_t kills;

@@ -28,7 +28,8 @@ extern FrogPiece MouthPiece;
 extern FrogPiece SpitPiece;
 // Never written: all black, for EraseSpit.
 extern FrogPiece BlankPiece;
-// The Screen block under the frog. Written only by SaveUnderFrog, kept from game to game.
+// The Screen block under the frog. Written by SaveUnderFrog; ResetGame makes it black at the
+// start of every game.
 extern FrogPicture FrogSave;
 
 // Fills the frog's bitmap and its mouth and spit pieces; called at the start of every game.

@@ -37,8 +37,8 @@ void PlaceFiredShot() {
   // Above the fly as it was drawn at the end of the previous step.
   g.ShotX = static_cast<std::uint16_t>(g.FlyX + 7);
   g.ShotY = static_cast<std::uint16_t>(g.FlyY - 3);
-  // The slot still holds the block where the previous shot ended; it is painted here first.
-  RestoreUnder(ShotSlot, g.ShotX, g.ShotY);
+  // The shot is not on the screen yet, so its place is only saved: putting the slot back
+  // first would paint the block where the previous shot ended.
   SaveUnder(ShotSlot, g.ShotX, g.ShotY);
   g.ShotState = 2;
 }

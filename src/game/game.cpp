@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include <span>
+
 #include "frog/frog.h"
 #include "game/fly_and_shot.h"
 #include "game/game_tick.h"
@@ -19,14 +21,29 @@ constexpr int BannerLeft = 45;
 constexpr int G = 27, A = 28, M = 29, E = 30, O = 31, V = 32, R = 33, T = 34, H = 35, N = 36,
               D = 37;
 
-// Slides one letter along x at height y, from x = start by step while short of bound.
-void AlongX(int letter, int y, int start, int step, int bound) {
-  GlideLetter(SpriteGlide, letter, BannerSlot, GlideAxis::X, y, start, step, bound);
-}
+// One letter of a banner: its sprite, the axis it slides along with the other coordinate
+// held at `fixed`, and where it starts, its step and its bound.
+struct BannerLetter {
+  int sprite;
+  GlideAxis axis;
+  int fixed, start, step, bound;
+};
 
-// Slides one letter along y at column x, from y = start by step while short of bound.
-void AlongY(int letter, int x, int start, int step, int bound) {
-  GlideLetter(SpriteGlide, letter, BannerSlot, GlideAxis::Y, x, start, step, bound);
+// Slides the letters into place one after another, each finished before the next starts.
+// The banner slot still holds what its last user left there (the rules screen's fly, or the
+// wander after the other banner), and a glide's first step puts the slot back at its start:
+// so the block at the first letter's start is saved before it moves. Each later letter's
+// first step puts back the block saved where the letter before it came to rest.
+void SlideInBanner(std::span<const BannerLetter> letters) {
+  const BannerLetter& first = letters.front();
+  if (first.axis == GlideAxis::X) {
+    SaveUnder(BannerSlot, first.start, first.fixed);
+  } else {
+    SaveUnder(BannerSlot, first.fixed, first.start);
+  }
+  for (const BannerLetter& l : letters) {
+    GlideLetter(SpriteGlide, l.sprite, BannerSlot, l.axis, l.fixed, l.start, l.step, l.bound);
+  }
 }
 
 void Play() {
@@ -52,26 +69,27 @@ void FlyIn() {
   } while (g.FlyY > 120);
 }
 
-// The letters stand at slightly different heights and distances, and each one is finished
-// before the next starts; the start positions 0, 280 and 190 do not move with the left edge.
+// The letters stand at slightly different heights and distances; the start positions 0, 280
+// and 190 do not move with the left edge.
 void ShowGameOver(int left) {
-  AlongX(G, 81, left, 4, left + 20);
-  AlongY(A, left + 40, 0, 4, 80);
-  AlongX(M, 79, 0, 4, left + 60);
-  AlongY(E, left + 80, 0, 4, 80);
-  AlongX(O, 81, 280, -4, left + 120);
-  AlongY(V, left + 140, 190, -4, 80);
-  AlongX(E, 80, 280, -4, left + 160);
-  AlongY(R, left + 180, 190, -4, 80);
+  constexpr GlideAxis X = GlideAxis::X, Y = GlideAxis::Y;
+  const BannerLetter letters[] = {
+      {G, X, 81, left, 4, left + 20},  {A, Y, left + 40, 0, 4, 80},
+      {M, X, 79, 0, 4, left + 60},     {E, Y, left + 80, 0, 4, 80},
+      {O, X, 81, 280, -4, left + 120}, {V, Y, left + 140, 190, -4, 80},
+      {E, X, 80, 280, -4, left + 160}, {R, Y, left + 180, 190, -4, 80},
+  };
+  SlideInBanner(letters);
 }
 
 void ShowTheEnd(int left) {
-  AlongY(T, left + 40, 0, 4, 80);
-  AlongX(H, 78, 0, 4, left + 60);
-  AlongY(E, left + 80, 0, 4, 80);
-  AlongX(E, 80, 280, -4, left + 120);
-  AlongY(N, left + 140, 190, -4, 80);
-  AlongX(D, 80, 280, -4, left + 160);
+  constexpr GlideAxis X = GlideAxis::X, Y = GlideAxis::Y;
+  const BannerLetter letters[] = {
+      {T, Y, left + 40, 0, 4, 80},     {H, X, 78, 0, 4, left + 60},
+      {E, Y, left + 80, 0, 4, 80},     {E, X, 80, 280, -4, left + 120},
+      {N, Y, left + 140, 190, -4, 80}, {D, X, 80, 280, -4, left + 160},
+  };
+  SlideInBanner(letters);
 }
 
 void ClosingWander() {

@@ -23,6 +23,16 @@ std::int32_t U16(int value) {
   return static_cast<std::uint16_t>(value);
 }
 
+// Sends monster k back to the top at a new x. Its slot takes the block at (200, 0), at the top
+// edge between the status-bar groups, where nothing is drawn: so the monster's next erase at
+// its new place paints black, and not the block from where it was. A monster waiting at the
+// top is erased that way when the shot hits it there and it dissolves into view.
+void BackToTop(int k) {
+  Game.MonsterY[k] = 20;
+  Game.MonsterX[k] = Random(305);
+  SaveUnder(k, 200, 0);
+}
+
 }  // namespace
 
 void EraseMonsters() {
@@ -64,8 +74,7 @@ void MonstersAtBottomWait() {
   GameState& g = Game;
   for (int k = 1; k <= MonsterCount; ++k) {
     if (IsActive(k) && g.MonsterY[k] >= 190) {
-      g.MonsterY[k] = 20;
-      g.MonsterX[k] = Random(305);
+      BackToTop(k);
       g.MonsterState[k] = 0;
     }
   }
@@ -154,11 +163,7 @@ void MonsterDissolveEnd() {
   GameState& g = Game;
   if (g.FrogState == 2 || g.BlastState != 2) return;
   const int b = g.BlastIndex;
-  g.MonsterY[b] = 20;
-  g.MonsterX[b] = Random(305);
-  // A block at the top edge between the status-bar groups, where nothing is drawn: the
-  // monster's next erase at its new place paints black.
-  SaveUnder(b, 200, 0);
+  BackToTop(b);
   g.BlastState = 0;
   g.BlastIndex = 0;
   ++g.Kills;

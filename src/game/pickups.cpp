@@ -12,7 +12,7 @@ namespace {
 
 // What a falling or just caught pickup does at the start of a step: it is erased; one that
 // reached the bottom, or was caught in the previous step, waits again at the top at a new x.
-// A caught one also leaves a black slot behind, for its next fall.
+// A caught one also leaves a black slot behind.
 void EraseAndReset(std::uint8_t& state, std::int16_t& x, std::int16_t& y, int slot,
                    std::uint8_t caught) {
   if (state != DropFalling && state != caught) return;
@@ -30,13 +30,21 @@ void EraseAndReset(std::uint8_t& state, std::int16_t& x, std::int16_t& y, int sl
   }
 }
 
+// A waiting pickup rolls for a new fall. One that starts is not on the screen yet, and its
+// slot holds a block from elsewhere (where its last fall ended, or black after a catch), so it
+// first takes the block at its place: the erase that follows puts back what is there.
+void Roll(std::uint8_t& state, std::uint16_t bound, int slot, std::int16_t x, std::int16_t y) {
+  state = static_cast<std::uint8_t>(Random(bound));
+  if (state == DropFalling) SaveUnder(slot, x, y);
+}
+
 }  // namespace
 
 void LifeDropRollAndErase() {
   GameState& g = Game;
   if (g.FrogState == 0 && g.LifeDropState != DropFalling && g.LifeDropState != LifeDropCaught &&
       g.Lives < 9) {
-    g.LifeDropState = static_cast<std::uint8_t>(Random(199));
+    Roll(g.LifeDropState, 199, LifeDropSlot, g.LifeDropX, g.LifeDropY);
   }
   EraseAndReset(g.LifeDropState, g.LifeDropX, g.LifeDropY, LifeDropSlot, LifeDropCaught);
 }
@@ -45,7 +53,7 @@ void AmmoDropRollAndErase() {
   GameState& g = Game;
   // Ammunition falls in every phase of the game.
   if (g.AmmoDropState != DropFalling && g.AmmoDropState != AmmoDropCaught) {
-    g.AmmoDropState = static_cast<std::uint8_t>(Random(99));
+    Roll(g.AmmoDropState, 99, AmmoDropSlot, g.AmmoDropX, g.AmmoDropY);
   }
   EraseAndReset(g.AmmoDropState, g.AmmoDropX, g.AmmoDropY, AmmoDropSlot, AmmoDropCaught);
 }

@@ -1,5 +1,6 @@
 #include "game/state.h"
 
+#include "frog/frog.h"
 #include "game/practice.h"
 #include "platform/platform.h"
 #include "sprites/sprites.h"
@@ -36,6 +37,9 @@ void ResetGame() {
   // The screen is black now, so these slots hold exactly what lies under each object.
   for (int slot = 0; slot <= ShotSlot; ++slot)
     SaveSlot[slot].fill(0);
+  // And the frog's: its first erases, under it as it finishes emerging and then over the
+  // emerged frog, paint black in every game, not what lay under an earlier game's frog.
+  FrogSave.fill(0);
   g.FrogX = 130;
   g.FrogY = 20;
   g.SpitRoll = 0;

@@ -6,64 +6,68 @@
 
 namespace mukha {
 
+namespace {
+
+// Puts `event` after every waiting event of its tick or earlier. A script's keys come in
+// tick order, so this appends; an event for a tick already passed goes first in the queue and
+// fires at the next Reach.
+template <typename Event>
+void Insert(std::vector<Event>& events, std::size_t next, Event event) {
+  const auto at =
+      std::upper_bound(events.begin() + static_cast<std::ptrdiff_t>(next), events.end(), event.tick,
+                       [](std::uint64_t tick, const Event& other) { return tick < other.tick; });
+  events.insert(at, std::move(event));
+}
+
+}  // namespace
+
 void Timeline::AddKey(std::uint64_t tick, Keystroke key) {
-  events_.push_back({tick, Kind::Key, key, {}});
-  sorted_ = false;
+  Insert(keys_, nextKey_, Key{tick, key});
+  lastEvent_ = std::max(lastEvent_.value_or(0), tick);
 }
 
 void Timeline::AddScreenshot(std::uint64_t tick, std::string file) {
-  events_.push_back({tick, Kind::Screenshot, {}, std::move(file)});
-  sorted_ = false;
+  Insert(shots_, nextShot_, Shot{tick, std::move(file)});
+  lastEvent_ = std::max(lastEvent_.value_or(0), tick);
 }
 
 void Timeline::SetUntil(std::uint64_t tick) {
   until_ = tick;
 }
 
-void Timeline::Sort() {
-  if (sorted_) return;
-  // Screenshots of a tick come before its keys; keys keep their script order.
-  std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                   [](const Event& a, const Event& b) {
-                     if (a.tick != b.tick) return a.tick < b.tick;
-                     return a.kind == Kind::Screenshot && b.kind == Kind::Key;
-                   });
-  sorted_ = true;
-}
-
 void Timeline::Reach(std::uint64_t tick) {
-  Sort();
-  while (next_ < events_.size() && events_[next_].tick <= tick) {
-    const Event& event = events_[next_++];
-    if (event.kind == Kind::Key) {
-      PushKeystroke(event.key);
-    } else {
+  for (;;) {
+    const bool shotDue = nextShot_ < shots_.size() && shots_[nextShot_].tick <= tick;
+    const bool keyDue = nextKey_ < keys_.size() && keys_[nextKey_].tick <= tick;
+    if (!shotDue && !keyDue) break;
+    if (shotDue && (!keyDue || shots_[nextShot_].tick <= keys_[nextKey_].tick)) {
+      const Shot& shot = shots_[nextShot_++];
       std::string error;
-      if (!WriteScreenshot(event.file, &error)) throw ProgramExit{1, false, error};
+      if (!WriteScreenshot(shot.file, &error)) throw ProgramExit{1, false, error};
+    } else {
+      PushKeystroke(keys_[nextKey_++].key);
     }
   }
   if (until_ && tick >= *until_) throw ProgramExit{0, false, {}};
 }
 
 std::optional<std::uint64_t> Timeline::NextKeyTick() const {
-  for (std::size_t i = next_; i < events_.size(); ++i) {
-    if (events_[i].kind == Kind::Key) return events_[i].tick;
-  }
+  if (nextKey_ < keys_.size()) return keys_[nextKey_].tick;
   return std::nullopt;
 }
 
 std::optional<std::uint64_t> Timeline::NextEventTick() const {
   std::optional<std::uint64_t> next = until_;
-  for (std::size_t i = next_; i < events_.size(); ++i)
-    next = std::min(next.value_or(events_[i].tick), events_[i].tick);
+  if (auto key = NextKeyTick()) next = std::min(next.value_or(*key), *key);
+  if (nextShot_ < shots_.size()) {
+    next = std::min(next.value_or(shots_[nextShot_].tick), shots_[nextShot_].tick);
+  }
   return next;
 }
 
 std::optional<std::uint64_t> Timeline::LastTick() const {
-  std::optional<std::uint64_t> last = until_;
-  for (const Event& event : events_)
-    last = std::max(last.value_or(0), event.tick);
-  return last;
+  if (!until_) return lastEvent_;
+  return std::max(*until_, lastEvent_.value_or(0));
 }
 
 }  // namespace mukha

@@ -11,6 +11,9 @@
 
 namespace mukha {
 
+// Hosts ask for the next event on every idle step, so every query answers at once, however
+// long the script: the events wait in tick order behind a cursor, and the last tick is kept
+// as events are added.
 class Timeline {
  public:
   void AddKey(std::uint64_t tick, Keystroke key);
@@ -29,21 +32,24 @@ class Timeline {
   std::optional<std::uint64_t> LastTick() const;
   bool HasUntil() const { return until_.has_value(); }
   // How many keys and screenshots have fired so far.
-  std::size_t Fired() const { return next_; }
+  std::size_t Fired() const { return nextKey_ + nextShot_; }
 
  private:
-  enum class Kind { Screenshot, Key };
-  struct Event {
+  struct Key {
     std::uint64_t tick;
-    Kind kind;
     Keystroke key;
+  };
+  struct Shot {
+    std::uint64_t tick;
     std::string file;
   };
-  void Sort();
-
-  std::vector<Event> events_;
-  std::size_t next_ = 0;
-  bool sorted_ = true;
+  // Each in tick order, and in the order added within a tick; the cursors stand at the first
+  // event not yet fired.
+  std::vector<Key> keys_;
+  std::vector<Shot> shots_;
+  std::size_t nextKey_ = 0;
+  std::size_t nextShot_ = 0;
+  std::optional<std::uint64_t> lastEvent_;  // of the keys and screenshots
   std::optional<std::uint64_t> until_;
 };
 

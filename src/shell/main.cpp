@@ -13,9 +13,11 @@
 #include "platform/sdl/sdl_host.h"
 #endif
 #include "platform/timeline.h"
+#include "shell/errors.h"
 #include "shell/options.h"
 #include "shell/script.h"
 #include "shell/shell.h"
+#include "shell/standard_descriptors.h"
 
 namespace {
 
@@ -28,19 +30,20 @@ std::uint64_t ClockSeedNow() {
          static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "mukha: %s\n", message.c_str());
-  return 2;
-}
-
+// The whole program; main() adds only what the browser needs at the end.
 int Run(int argc, char** argv) {
+  // First of all, before anything opens a file or a connection.
+  if (!OpenClosedStandardDescriptors()) {
+    PrintError("cannot open /dev/null in place of a closed standard descriptor");
+    return 1;
+  }
   Options options;
   if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
 
   // Everything the command line names is checked before anything is drawn.
   Timeline timeline;
   if (!options.scriptPath.empty()) {
-    if (auto error = LoadScript(options.scriptPath, timeline)) return Fail(*error);
+    if (auto error = LoadScript(options.scriptPath, timeline)) return RefuseInput(*error);
   }
   for (const auto& [tick, file] : options.screenshots)
     timeline.AddScreenshot(tick, file);
@@ -67,7 +70,7 @@ int Run(int argc, char** argv) {
   std::FILE* trace = nullptr;
   if (!options.soundTracePath.empty()) {
     trace = std::fopen(options.soundTracePath.c_str(), "w");
-    if (!trace) return Fail("--trace-sound: cannot write '" + options.soundTracePath + "'");
+    if (!trace) return RefuseInput("--trace-sound: cannot write '" + options.soundTracePath + "'");
     SetSoundTrace(trace);
   }
   SetHost(host.get());
@@ -77,7 +80,7 @@ int Run(int argc, char** argv) {
     RunStartupAndMainLoop();
     code = ExitToConsole(stdout);
   } catch (const ProgramExit& exit) {
-    if (!exit.message.empty()) std::fprintf(stderr, "mukha: %s\n", exit.message.c_str());
+    if (!exit.message.empty()) PrintError(exit.message);
     if (exit.banner) {
       code = ExitToConsole(stdout);
     } else {

@@ -1,181 +1,305 @@
 #include "shell/options.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
 
+#include "shell/errors.h"
+#include "shell/output_files.h"
 #include "shell/script.h"
 
 namespace mukha {
 
 namespace {
 
-constexpr const char* HotKeys =
-    "\nHot keys in the window (the game never sees them):\n"
-    "  Alt+Enter, F11   toggle fullscreen\n"
-    "  F12              save a screenshot (PNG) in the current directory\n"
-    "  Pause            pause and resume (the window also pauses while it has no focus)\n"
-    "  F10              mute and unmute the sound\n"
-    "\nGamepad: d-pad or left stick = arrows, south button = Space, Start = Enter,\n"
+// The help page fits a terminal of this width; descriptions start at the given column.
+constexpr std::size_t PageWidth = 80;
+constexpr std::size_t DescriptionColumn = 26;
+
+// Every mistake in what was typed ends with this, so the reader knows where to look.
+constexpr std::string_view HelpHint = " (see mukha --help)";
+
+constexpr const char* Description =
+    "A fly, five monsters and a frog, in 320x200 and 256 colours. With no options, the game "
+    "as designed, in a window.";
+
+constexpr const char* Footer =
+    "A script line is 'TICK KEY': TICK a tick from the start (18.2 a second, at most\n"
+    "1000000), KEY one of Up Down Left Right Enter Esc Space, a printable character,\n"
+    "char:N or scan:N; '#' starts a comment.\n"
+    "\n"
+    "Keys:\n"
+    "  arrows (or H K M P)     move the fly; Up and Down choose in the menu\n"
+    "  Space                   fire; leave the rules screen\n"
+    "  Enter                   press the menu button; end the wander after GAME OVER\n"
+    "                          or THE END; leave the rules screen\n"
+    "  Esc                     end the game; leave the rules screen\n"
+    "\n"
+    "Hot keys of the window (the game never sees them):\n"
+    "  Alt+Enter, F11          fullscreen on and off\n"
+    "  F12                     save a screenshot (PNG) in the current directory\n"
+    "  Pause                   pause and resume (losing the focus pauses too)\n"
+    "  F10                     mute and unmute the sound\n"
+    "\n"
+    "Gamepad: d-pad or left stick = arrows, south button = Space, Start = Enter,\n"
     "Back or east button = Esc.\n";
 
-// "TICK:FILE", split at the first colon.
-std::optional<std::string> ParseScreenshot(const std::string& text,
-                                           std::pair<std::uint64_t, std::string>* out) {
-  const auto colon = text.find(':');
-  std::uint64_t tick = 0;
-  if (colon == std::string::npos || colon + 1 == text.size() ||
-      !ParseTickNumber(std::string_view(text).substr(0, colon), &tick)) {
-    return "--screenshot: expected TICK:FILE with TICK 0 to " + std::to_string(MaxTick) + ", got " +
-           Quoted(text);
+// Breaks `text` into lines of at most `width` characters at spaces.
+std::string Wrap(std::string_view text, std::size_t width) {
+  std::string out;
+  std::size_t lineLength = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+      out += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      out += ' ';
+      ++lineLength;
+    }
+    out += word;
+    lineLength += word.size();
+    text.remove_prefix(std::min(end + 1, text.size()));
   }
-  *out = {tick, text.substr(colon + 1)};
-  return std::nullopt;
+  return out;
 }
 
-// A seed: any whole number without sign that 64 bits hold.
-bool ParseSeed(std::string_view text, std::uint64_t* value) {
+// CLI11's page in the usual order (usage, description, the options by group, the footer),
+// with "-h, --help" and each description wrapped to the page.
+class HelpFormatter final : public CLI::Formatter {
+ public:
+  HelpFormatter() {
+    column_width(DescriptionColumn);
+    label("OPTIONS", "options");
+  }
+
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    return make_usage(app, name) + "\n" + Wrap(app->get_description(), PageWidth) + "\n\n" +
+           make_groups(app, mode) + "\n" + make_footer(app);
+  }
+  std::string make_group(std::string group, bool positional,
+                         std::vector<const CLI::Option*> options) const override {
+    std::string out = group + ":\n";
+    for (const CLI::Option* option : options)
+      out += make_option(option, positional);
+    return out;
+  }
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string name = CLI::Formatter::make_option_name(option, positional);
+    if (const auto comma = name.find(','); comma != std::string::npos) name.insert(comma + 1, " ");
+    return name;
+  }
+  std::string make_option_desc(const CLI::Option* option) const override {
+    return Wrap(option->get_description(), PageWidth - DescriptionColumn);
+  }
+};
+
+// A value as an error message shows it: a plain number as it is, anything else quoted.
+std::string Shown(std::string_view text) {
+  const bool number =
+      !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == text.npos;
+  return number ? std::string(text) : Quoted(text);
+}
+
+// An option's name as an error message shows it: as typed, unless it holds odd characters.
+std::string ShownName(std::string_view text) {
+  const bool plain = text.size() <= 40 && std::all_of(text.begin(), text.end(),
+                                                      [](char c) { return c > ' ' && c < 0x7F; });
+  return plain ? std::string(text) : Quoted(text);
+}
+
+// A whole number in plain digits that 64 bits hold.
+bool ParseWholeNumber(std::string_view text, std::uint64_t* value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc{} && end == text.data() + text.size();
 }
 
-// A file the run will write: either one that may be overwritten, or a new one in a folder
-// that may be written. Nothing is created here, so a refused command line leaves no trace.
-std::optional<std::string> CheckWritable(const char* option, const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path file(path);
-  const auto problem = [&](const std::string& why) {
-    return std::string(option) + ": cannot write '" + path + "': " + why;
-  };
-  if (fs::is_directory(file, ec)) return problem("it is a folder");
-  if (fs::exists(file, ec)) {
-    if (access(path.c_str(), W_OK) != 0) return problem(std::strerror(errno));
-    return std::nullopt;
+// Checks that CLI11 runs on each value as it is parsed. Each answers "" or what is wrong, and
+// CLI11 puts the option's name in front.
+CLI::Validator WholeNumber(std::uint64_t low, std::uint64_t high, std::string range = {}) {
+  if (range.empty()) range = std::to_string(low) + ".." + std::to_string(high);
+  return CLI::Validator(
+      [=](std::string& text) -> std::string {
+        std::uint64_t n = 0;
+        if (ParseWholeNumber(text, &n) && n >= low && n <= high) return {};
+        return Shown(text) + " is not in " + range;
+      },
+      "");
+}
+
+CLI::Validator OneOf(std::vector<std::string> choices) {
+  return CLI::Validator(
+      [choices](std::string& text) -> std::string {
+        if (std::find(choices.begin(), choices.end(), text) != choices.end()) return {};
+        std::string list;
+        for (std::size_t i = 0; i < choices.size(); ++i)
+          list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+        return Shown(text) + " is not " + list;
+      },
+      "");
+}
+
+const CLI::Validator FileName(
+    [](std::string& text) -> std::string { return text.empty() ? "the file name is empty" : ""; },
+    "");
+
+// "TICK:FILE", split at the first colon.
+bool ParseScreenshot(std::string_view text, std::pair<std::uint64_t, std::string>* shot) {
+  const auto colon = text.find(':');
+  std::uint64_t tick = 0;
+  if (colon == std::string_view::npos || colon + 1 == text.size() ||
+      !ParseTickNumber(text.substr(0, colon), &tick)) {
+    return false;
   }
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, ec)) return problem("no such folder");
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return problem(std::strerror(errno));
-  return std::nullopt;
+  *shot = {tick, std::string(text.substr(colon + 1))};
+  return true;
+}
+
+const CLI::Validator Screenshot(
+    [](std::string& text) -> std::string {
+      std::pair<std::uint64_t, std::string> shot;
+      if (ParseScreenshot(text, &shot)) return {};
+      return Shown(text) + " is not TICK:FILE with TICK in 0.." + std::to_string(MaxTick);
+    },
+    "");
+
+// CLI11's own complaints, in the form of ours. It names the option at the start of the
+// message ("--scale: 1 required N missing", "mute was given a disallowed flag override").
+std::string OptionError(const CLI::App& app, const CLI::ParseError& error) {
+  const std::string what = error.what();
+  if (dynamic_cast<const CLI::ValidationError*>(&error)) return what;  // ours already
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+    const std::string name = what.substr(0, what.find_first_of(": "));
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (!option) option = app.get_option_no_throw("--" + name);
+    if (option) {
+      const std::string shown = option->get_name(false, true);
+      if (option->get_expected_max() == 0) return shown + ": takes no value";
+      if (option->count() > 1) return shown + ": given more than once";
+      return shown + ": needs " + option->get_option_text();
+    }
+  }
+  return what;
 }
 
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
-  CLI::App app{"mukha: a fly, five monsters and a frog, in 320x200 and 256 colours."};
-  app.set_version_flag("--version", "mukha " MUKHA_VERSION);
-  app.footer(HotKeys);
+  CLI::App app{Description, "mukha"};
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.footer(Footer);
+  // Unknown options and stray words are ours to report, in our own words.
+  app.allow_extras();
 
-  std::string untilText;
-  std::string aspectText = "4:3";
+  std::string seedText, untilText, aspectText = "4:3";
   std::vector<std::string> screenshotTexts;
-  std::string seedText;
-
-  app.add_flag("--headless", options->headless,
-               "Run without a window or sound, in virtual time (for tests and recordings)");
-  auto* scriptOption = app.add_option("--script", options->scriptPath,
-                                      "Feed keys from FILE: one 'TICK KEY' per line, '#' starts a "
-                                      "comment")
-                           ->type_name("FILE");
-  auto* seedOption =
-      app.add_option("--seed", seedText, "Seed the random generator from N")->type_name("N");
-  app.add_option("--screenshot", screenshotTexts,
-                 "At tick TICK write the Screen as a PNG to FILE (may repeat)")
-      ->type_name("TICK:FILE")
-      ->allow_extra_args(false);
-  auto* traceOption = app.add_option("--trace-sound", options->soundTracePath,
-                                     "Write one line 'TICK HZ' per speaker change to FILE")
-                          ->type_name("FILE");
-  auto* untilOption =
-      app.add_option("--until", untilText, "End the run at tick TICK (exit code 0, no banner)")
-          ->type_name("TICK");
-  app.add_option("--start-kills", options->startKills,
-                 "Practice aid: every game starts with N kills (0..99), N = 99 reaches the frog "
-                 "after one more")
-      ->type_name("N")
-      ->check(CLI::Range(0, 99));
-  app.add_option("--aspect", aspectText,
-                 "Picture proportion: 4:3 as on a VGA monitor (default) or square pixels")
-      ->type_name("4:3|square")
-      ->check(CLI::IsMember({"4:3", "square"}));
-  app.add_option("--scale", options->scale,
-                 "Start-up window: N times 320x240, or 320x200 with --aspect square (default 3: "
-                 "960x720)")
-      ->type_name("N")
-      ->check(CLI::Range(1, 12));
-  app.add_flag("--integer", options->integerScaling,
-               "Scale by whole factors only, with no blended rows (4:3 comes as near as whole "
-               "factors allow)");
-  app.add_flag("--fullscreen", options->fullscreen,
-               "Start in fullscreen (the desktop's resolution)");
-  app.add_option("--volume", options->volume, "Speaker volume 0..100 (default 35)")
-      ->type_name("N")
-      ->check(CLI::Range(0, 100));
-  app.add_flag("--mute", options->mute, "Start with the sound muted");
   int repeatRate = 0;
-  auto* repeatOption =
-      app.add_option("--repeat-rate", repeatRate,
-                     "Key repeat of our own: N keystrokes a second after 1/4 s while a key is held "
-                     "(default: the desktop's repeat for keys, 20 a second for gamepads)")
-          ->type_name("N")
-          ->check(CLI::Range(1, 60));
   bool noFocusPause = false;
-  app.add_flag("--no-focus-pause", noFocusPause, "Keep running while the window has no focus");
+
+  const auto value = [&](const char* name, auto& variable, const char* text, const char* help) {
+    return app.add_option(name, variable, help)->option_text(text);
+  };
+  const auto flag = [&](const char* name, bool& variable, const char* help) {
+    return app.add_flag(name, variable, help)->disable_flag_override();
+  };
+
+  app.option_defaults()->group("Window and sound");
+  value("--aspect", aspectText, "4:3|square",
+        "The picture's proportion: 4:3 as on a VGA monitor (the default) or square pixels")
+      ->check(OneOf({"4:3", "square"}));
+  value("--scale", options->scale, "N",
+        "The window at start-up: N times 320x240, or 320x200 with square pixels, 1 to 12 "
+        "(default 3: 960x720)")
+      ->check(WholeNumber(1, 12));
+  flag("--integer", options->integerScaling,
+       "Scale by whole factors only, with no blended rows (4:3 as near as they come)");
+  flag("--fullscreen", options->fullscreen, "Start in fullscreen, at the desktop's resolution");
+  value("--volume", options->volume, "N", "The speaker's volume, 0 to 100 (default 35)")
+      ->check(WholeNumber(0, 100));
+  flag("--mute", options->mute, "Start with the sound muted (F10 unmutes)");
+  auto* repeatOption =
+      value("--repeat-rate", repeatRate, "N",
+            "Key repeat of our own: N keystrokes a second (1 to 60) after a quarter second "
+            "while a key is held; without it, the desktop's repeat (gamepads: 20 a second)")
+          ->check(WholeNumber(1, 60));
+  flag("--no-focus-pause", noFocusPause, "Keep running while the window has no focus");
+
+  app.option_defaults()->group("Testing aids");
+  flag("--headless", options->headless, "No window and no sound, in virtual time");
+  value("--script", options->scriptPath, "FILE", "Feed keys from FILE (see below)")
+      ->check(FileName);
+  auto* seedOption =
+      value("--seed", seedText, "N", "Seed the random generator from N instead of the clock")
+          ->check(WholeNumber(0, UINT64_MAX, "0..2^64-1"));
+  value("--screenshot", screenshotTexts, "TICK:FILE",
+        "At tick TICK write the picture as a PNG to FILE (may be repeated)")
+      ->check(Screenshot)
+      ->allow_extra_args(false);
+  value("--trace-sound", options->soundTracePath, "FILE",
+        "Write one line 'TICK HZ' per speaker change to FILE (HZ 0: silence)")
+      ->check(FileName);
+  auto* untilOption = value("--until", untilText, "TICK",
+                            "End the run at tick TICK, with exit code 0 and no banner")
+                          ->check(WholeNumber(0, MaxTick));
+  value("--start-kills", options->startKills, "N",
+        "Practice aid: every game starts with N kills, 0 to 99 (99: the next kill calls the "
+        "frog)")
+      ->check(WholeNumber(0, 99));
+
+  app.option_defaults()->group("Other");
+  app.set_help_flag("-h,--help", "Print this help and exit");
+  app.set_version_flag("--version", "mukha " MUKHA_VERSION, "Print the version and exit");
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return 0;
   } catch (const CLI::CallForVersion& e) {
     std::cout << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "mukha: %s\n", e.what());
-    return 2;
+    return RefuseInput(OptionError(app, e) + std::string(HelpHint));
+  }
+  if (const auto extra = app.remaining(); !extra.empty()) {
+    // Everything after "--" is a stray word, as is a word without a dash.
+    const bool afterDashes = extra.front() == "--";
+    if (afterDashes && extra.size() == 1) return std::nullopt;
+    const std::string& word = extra[afterDashes ? 1 : 0];
+    const bool option = !afterDashes && word.size() > 1 && word.front() == '-';
+    return RefuseInput((option ? ShownName(word.substr(0, word.find('='))) + ": no such option"
+                               : Shown(word) + ": unexpected argument") +
+                       std::string(HelpHint));
   }
 
-  auto fail = [](const std::string& message) {
-    std::fprintf(stderr, "mukha: %s\n", message.c_str());
-    return 2;
-  };
-  if (*seedOption) {
-    std::uint64_t seed = 0;
-    if (!ParseSeed(seedText, &seed)) {
-      return fail("--seed: " + Quoted(seedText) + " is not a whole number from 0 to 2^64 - 1");
-    }
-    options->seed = seed;
-  }
-  if (*scriptOption && options->scriptPath.empty()) return fail("--script: the file name is empty");
-  if (*traceOption && options->soundTracePath.empty()) {
-    return fail("--trace-sound: the file name is empty");
-  }
+  // The values have passed their checks; now they only need converting.
+  if (*seedOption) ParseWholeNumber(seedText, &options->seed.emplace());
+  if (*untilOption) ParseTickNumber(untilText, &options->until.emplace());
   if (*repeatOption) options->repeatRate = repeatRate;
   options->focusPause = !noFocusPause;
   options->aspect = aspectText == "square" ? AspectMode::Square : AspectMode::FourThree;
-  if (*untilOption) {
-    std::uint64_t tick = 0;
-    if (!ParseTickNumber(untilText, &tick)) {
-      return fail("--until: " + Quoted(untilText) + " is not a tick (0 to " +
-                  std::to_string(MaxTick) + ")");
+  for (const std::string& text : screenshotTexts)
+    ParseScreenshot(text, &options->screenshots.emplace_back());
+
+  // What the run will read and write, checked against one another before anything starts.
+  std::vector<InputFile> inputs;
+  if (!options->scriptPath.empty()) inputs.push_back({"--script", options->scriptPath});
+  for (const auto& [tick, file] : options->screenshots) {
+    if (options->until && tick > *options->until) {
+      return RefuseInput("--screenshot: tick " + std::to_string(tick) +
+                         " is never reached, the run ends at tick " +
+                         std::to_string(*options->until) + " (--until)");
     }
-    options->until = tick;
-  }
-  for (const std::string& text : screenshotTexts) {
-    std::pair<std::uint64_t, std::string> shot;
-    if (auto error = ParseScreenshot(text, &shot)) return fail(*error);
-    if (auto error = CheckWritable("--screenshot", shot.second)) return fail(*error);
-    options->screenshots.push_back(std::move(shot));
+    if (auto error = CheckOutputFile("--screenshot", file, inputs)) return RefuseInput(*error);
   }
   if (!options->soundTracePath.empty()) {
-    if (auto error = CheckWritable("--trace-sound", options->soundTracePath)) return fail(*error);
+    if (auto error = CheckOutputFile("--trace-sound", options->soundTracePath, inputs)) {
+      return RefuseInput(*error);
+    }
   }
   return std::nullopt;
 }

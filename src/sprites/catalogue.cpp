@@ -223,7 +223,8 @@ constexpr Lettering Letterings[] = {
          ".##.##..........",
          ".#...#..........",
          ".##.##.........."}},
-    // 11 and 12: WEAPONS, drawn 15 pixels apart; the stem of the P ends the first half.
+    // 11 and 12: WEAPONS, drawn 15 pixels apart; the stem of the P ends the first half, and
+    // the bowl's strokes in column 0 of the second half cast their shadow onto that stem.
     {11, {".#...#.##..#..#.",
           ".#...#.#..#.#.#.",
           ".#.#.#.##.###.#.",

@@ -17,8 +17,9 @@ struct GlideOps {
 
 // Moves `picture` along `axis` (the other coordinate held at `fixed`) from `start` in steps
 // of `step` (+4 or -4) while short of `bound`, using save slot `slot`. Nothing is saved
-// before the first step, so the first restore paints what the slot held before. Returns the
-// resting position.
+// before the first step, so the first restore paints what the slot held before: a caller
+// whose slot may hold a block of somewhere else saves the block at `start` first, as the end
+// banners do. Returns the resting position.
 int GlideLetter(const GlideOps& ops, int picture, int slot, GlideAxis axis, int fixed, int start,
                 int step, int bound);
 

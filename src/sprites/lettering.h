@@ -2,7 +2,10 @@
 // (46) exactly one pixel left of and one below each stroke pixel, wherever that place is not
 // a stroke itself. The strokes are held as character grids, one string per row v from the
 // top and one character per column u, '#' a stroke and '.' clear; the shadow is derived
-// from them when a bitmap is filled, so it can never stray from the rule.
+// from them when a bitmap is filled, so it can never stray from the rule. No stroke stands in
+// column 0 or in row 15, where its shadow would fall outside the picture; the one exception is
+// the second half of the label WEAPONS, whose column-0 strokes cast their shadow onto the
+// first half drawn beside it.
 #pragma once
 
 #include <array>
@@ -46,13 +49,13 @@ inline constexpr BigLetter BigLetterA = {
     ".....#.####.....",
     "....#...###.....",
     "....#...####....",
-    "...#.....###....",
+    "....#....###....",
     "...##########...",
-    "..#.......###...",
+    "...#......###...",
     "..#........###..",
-    ".#.........###..",
-    ".#.........###..",
-    "####.....######."};
+    "..#........###..",
+    "..#........###..",
+    ".####....######."};
 
 inline constexpr BigLetter BigLetterD = {
     ".##########.....",

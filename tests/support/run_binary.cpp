@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,14 +19,10 @@ extern char** environ;
 
 namespace mukha::testing {
 
-namespace {
-
-std::string ReadAll(const std::string& path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-}  // namespace
 
 std::string TempDir() {
   std::string pattern = "/tmp/mukha-test-XXXXXX";
@@ -38,7 +35,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                   SignalAfter interrupt) {
+                   SignalAfter interrupt, const std::vector<int>& closed) {
   const std::string dir = TempDir();
   const std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
 
@@ -60,11 +57,16 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (std::find(closed.begin(), closed.end(), fd) != closed.end()) {
+      posix_spawn_file_actions_addclose(&actions, fd);
+    } else if (fd == 0) {
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, fd, (fd == 1 ? outPath : errPath).c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+  }
   pid_t pid = 0;
   RunResult result;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
@@ -88,8 +90,8 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadAll(outPath);
-  result.err = ReadAll(errPath);
+  result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   rmdir(dir.c_str());

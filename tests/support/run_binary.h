@@ -19,12 +19,17 @@ struct SignalAfter {
 };
 
 // Runs MUKHA_BINARY with `args`; `env` entries ("NAME=value") are added to the environment.
-// A run still going after a minute is killed and reports exit code 137.
+// The descriptors in `closed` (0, 1 or 2) start closed, as after `>&-`; otherwise stdin is
+// /dev/null and stdout and stderr are collected. A run still going after a minute is killed
+// and reports exit code 137.
 RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                   SignalAfter interrupt = {});
+                   SignalAfter interrupt = {}, const std::vector<int>& closed = {});
 
 // A fresh empty directory for one test's files.
 std::string TempDir();
+
+// The whole of the file at `path` (empty if there is none).
+std::string ReadFile(const std::string& path);
 
 // Writes `text` to `path`.
 void WriteFile(const std::string& path, const std::string& text);

@@ -1,0 +1,142 @@
+// The command line as the built binary takes it: what it refuses before the run, and how.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "support/run_binary.h"
+
+namespace mukha::testing {
+namespace {
+
+constexpr const char* ExitScript = "300 Down\n310 Down\n320 Enter\n";
+
+// The help page fits a terminal's 80 columns, names the values plainly (no parser's notation
+// such as "N:INT in [0 - 99]") and ends with the keys.
+TEST(CommandLine, HelpIsAPageOfEightyColumnsEndingWithTheKeys) {
+  const RunResult run = RunMukha({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  std::istringstream page(run.out);
+  int lines = 0;
+  for (std::string line; std::getline(page, line); ++lines)
+    EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_GT(lines, 30);
+  EXPECT_EQ(run.out.rfind("Usage: mukha [options]\n", 0), 0u) << run.out;
+  for (const char* dump : {"INT", " in [", ":{", "REQUIRED", "=4:3", "TEXT"})
+    EXPECT_EQ(run.out.find(dump), std::string::npos) << dump;
+  for (const char* option :
+       {"--headless", "--script FILE", "--seed N", "--screenshot TICK:FILE", "--trace-sound FILE",
+        "--until TICK", "--start-kills N", "--aspect 4:3|square", "--scale N", "--integer",
+        "--fullscreen", "--volume N", "--mute", "--repeat-rate N", "--no-focus-pause", "-h, --help",
+        "--version"}) {
+    EXPECT_NE(run.out.find("  " + std::string(option) + " "), std::string::npos) << option;
+  }
+  const auto keys = run.out.find("\nKeys:\n");
+  ASSERT_NE(keys, std::string::npos);
+  EXPECT_GT(keys, run.out.find("--version"));
+  for (const char* key : {"Space", "Esc", "Alt+Enter, F11", "F12", "Pause", "F10", "Gamepad"})
+    EXPECT_NE(run.out.find(key, keys), std::string::npos) << key;
+}
+
+// Every mistake in an option is told in one line of one form, naming the option and pointing
+// to the help, with exit code 2 and nothing run.
+TEST(CommandLine, OptionErrorsTakeOneFormAndPointToTheHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus: no such option"},
+      {{"--bogus=3"}, "--bogus: no such option"},
+      {{"-x"}, "-x: no such option"},
+      {{"foo"}, "'foo': unexpected argument"},
+      {{"--", "--until"}, "'--until': unexpected argument"},
+      {{"--until", "5", "6"}, "6: unexpected argument"},
+      {{"--scale"}, "--scale: needs N"},
+      {{"--screenshot"}, "--screenshot: needs TICK:FILE"},
+      {{"--mute=3"}, "--mute: takes no value"},
+      {{"--seed", "1", "--seed", "2"}, "--seed: given more than once"},
+      {{"--scale", "0"}, "--scale: 0 is not in 1..12"},
+      {{"--scale=3.5"}, "--scale: '3.5' is not in 1..12"},
+      {{"--volume", "101"}, "--volume: 101 is not in 0..100"},
+      {{"--repeat-rate", "0"}, "--repeat-rate: 0 is not in 1..60"},
+      {{"--start-kills", "100"}, "--start-kills: 100 is not in 0..99"},
+      {{"--start-kills", "-1"}, "--start-kills: '-1' is not in 0..99"},
+      {{"--aspect", "5:4"}, "--aspect: '5:4' is not 4:3 or square"},
+      {{"--seed", "-1"}, "--seed: '-1' is not in 0..2^64-1"},
+      {{"--seed", "18446744073709551616"}, "--seed: 18446744073709551616 is not in 0..2^64-1"},
+      {{"--seed", ""}, "--seed: '' is not in 0..2^64-1"},
+      {{"--until", "soon"}, "--until: 'soon' is not in 0..1000000"},
+      {{"--until", "1000001"}, "--until: 1000001 is not in 0..1000000"},
+      {{"--until", ""}, "--until: '' is not in 0..1000000"},
+      {{"--until", "1\n2"}, "--until: '1\\x0a2' is not in 0..1000000"},
+      {{"--screenshot", "abc"}, "--screenshot: 'abc' is not TICK:FILE with TICK in 0..1000000"},
+      {{"--screenshot", "1000001:a.png"},
+       "--screenshot: '1000001:a.png' is not TICK:FILE with TICK in 0..1000000"},
+      {{"--script", ""}, "--script: the file name is empty"},
+      {{"--trace-sound", ""}, "--trace-sound: the file name is empty"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = RunMukha(args);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(run.err, "mukha: " + c.message + " (see mukha --help)\n");
+  }
+}
+
+// An output that is the script, under whatever name, would destroy it before it is read: the
+// command line is refused and the script stays as it was.
+TEST(CommandLine, AnOutputOntoTheScriptIsRefusedAndTheScriptKept) {
+  namespace fs = std::filesystem;
+  const std::string dir = TempDir();
+  const std::string script = dir + "/s.txt";
+  WriteFile(script, ExitScript);
+  fs::create_directory(dir + "/sub");
+  fs::create_symlink(script, dir + "/link.txt");
+  fs::create_hard_link(script, dir + "/hard.txt");
+  const std::vector<std::string> cases[] = {
+      {"--trace-sound", script},
+      {"--screenshot", "5:" + script},
+      {"--trace-sound", dir + "/sub/../s.txt"},
+      {"--trace-sound", dir + "/link.txt"},
+      {"--screenshot", "20:" + dir + "/other.png", "--screenshot", "5:" + dir + "/hard.txt"},
+  };
+  for (const auto& outputs : cases) {
+    std::vector<std::string> args{"--headless", "--script", script};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    const RunResult run = RunMukha(args);
+    EXPECT_EQ(run.exitCode, 2) << outputs.back();
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find("is the --script file"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(ReadFile(script), ExitScript) << outputs.back();
+    EXPECT_FALSE(fs::exists(dir + "/other.png"));
+  }
+  // A device is no file to destroy: it may be read and written at once.
+  const RunResult run = RunMukha(
+      {"--headless", "--script", "/dev/null", "--trace-sound", "/dev/null", "--until", "1"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+// A screenshot after the tick --until ends the run at would silently never be taken; one at
+// that very tick is taken before the run ends.
+TEST(CommandLine, AScreenshotAfterTheEndOfTheRunIsRefused) {
+  const std::string dir = TempDir();
+  const std::string shot = dir + "/shot.png";
+  const RunResult late = RunMukha({"--headless", "--until", "100", "--screenshot", "250:" + shot});
+  EXPECT_EQ(late.exitCode, 2);
+  EXPECT_EQ(late.err,
+            "mukha: --screenshot: tick 250 is never reached, the run ends at tick 100 (--until)\n");
+  EXPECT_FALSE(std::filesystem::exists(shot));
+
+  const RunResult last = RunMukha({"--headless", "--until", "100", "--screenshot", "100:" + shot});
+  EXPECT_EQ(last.exitCode, 0) << last.err;
+  EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+}  // namespace
+}  // namespace mukha::testing
