@@ -7,3 +7,6 @@ mukha_install_deps
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
+
+# The browser version: built with emscripten, tested in headless Chromium.
+scripts/web-test.sh
