@@ -129,7 +129,7 @@ void WebHost::Present() {
   const DacTable& dac = Dac();
   if (shownAny_ && Screen == shown_ && dac == shownDac_) return;
   std::array<std::uint32_t, 256> colours;
-  for (int i = 0; i < 256; ++i) {
+  for (std::size_t i = 0; i < colours.size(); ++i) {
     // Canvas pixels are bytes R, G, B, A in memory order: little-endian A B G R.
     colours[i] = 0xFF000000u | static_cast<std::uint32_t>(ExpandChannel(dac[i].b)) << 16 |
                  static_cast<std::uint32_t>(ExpandChannel(dac[i].g)) << 8 | ExpandChannel(dac[i].r);
