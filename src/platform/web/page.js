@@ -10,6 +10,7 @@ var mukhaPage = (function () {
   const FlagOptions = ['mute'];
   const ScriptName = 'script';
   const AudioBlock = 1024;
+  const MaxHops = 200;  // at most this many message hops end a wait
   // Event kinds, as web_host.cpp reads them.
   const KeyEvent = 1, Hidden = 2, Visible = 3, PauseKey = 4;
 
@@ -73,6 +74,16 @@ var mukhaPage = (function () {
     events.push({kind, text});
     if (wakeUp) wakeUp();
   }
+
+  // Message hops: a wait ends in a message task rather than in its timer's, so that the
+  // browser does not hold the program's next timer back to 4 ms as one nested in timers.
+  const channel = new MessageChannel();
+  let hop = null;
+  channel.port1.onmessage = () => {
+    const next = hop;
+    hop = null;
+    if (next) next();
+  };
 
   function showLines(element, lines) {
     element.textContent = lines.join('\n');
@@ -284,17 +295,38 @@ var mukhaPage = (function () {
           resolve();
           return;
         }
-        let timer = null;
-        wakeUp = () => {
+        let timer = null, settled = false;
+        const done = () => {
+          if (settled) return;
+          settled = true;
           if (timer !== null) clearTimeout(timer);
           wakeUp = null;
           resolve();
         };
-        // Timers count whole milliseconds and drop the fraction: round up, so as not to
-        // wake before the tick.
-        if (deadlineMs >= 0) {
-          timer = setTimeout(wakeUp, Math.max(0, Math.ceil(deadlineMs - performance.now())));
-        }
+        wakeUp = done;
+        if (deadlineMs < 0) return;
+        // Timers count whole milliseconds, drop the fraction and fire up to a millisecond
+        // late. So the timer is set a millisecond short (rounded up, so that it is never
+        // more than that early), and message hops wait out the rest: they end the wait in a
+        // message task, not a timer's, so the browser does not hold the program's next
+        // timer back to 4 ms as one nested in timers. A timer at the deadline stays set
+        // too, for a browser that holds messages back or a clock that stands still between
+        // them (headless Chromium's virtual time, which moves on only once the hops stop).
+        let left = MaxHops;
+        const hops = () => {
+          if (settled) return;
+          if (performance.now() >= deadlineMs) {
+            done();
+          } else if (left-- > 0) {
+            hop = hops;
+            channel.port2.postMessage(0);
+          }
+        };
+        const lead = () => {
+          timer = setTimeout(done, Math.max(1, Math.ceil(deadlineMs - performance.now())));
+          hops();
+        };
+        timer = setTimeout(lead, Math.max(0, Math.ceil(deadlineMs - performance.now()) - 1));
       });
     },
     takeEvent(text, size) {

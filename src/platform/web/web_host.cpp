@@ -40,10 +40,11 @@ enum PageEvent : int {
   PadKeystroke = 5,  // a gamepad's keystroke: character code and scan code in bytes 1 and 2
 };
 
-// A KeyPressed that finds nothing returns at once, as in a game step, even in a run of steps
-// that do not wait; only a loop that has done nothing but poll from one tick into the next
-// (the main menu) blocks until something can happen.
-constexpr int PollsBeforeBlocking = 16;
+// A KeyPressed that finds nothing returns at once, as in a game step; a loop that keeps
+// polling without waiting for a tick (the main menu) blocks until a key, the script's next
+// event or the next tick. (Never a busy wait for the clock: under headless Chromium's
+// virtual time the clock stands still while the program runs.)
+constexpr int PollsBeforeBlocking = 64;
 constexpr std::size_t LatenessSamples = 4096;
 // The audio blocks' host time is this far behind the callback: two blocks and 4 ms.
 constexpr double ExtraLatencySeconds = 0.004;
@@ -89,6 +90,8 @@ class WebHost final : public Host {
   void Present();
   // Waits until `deadlineNs` on the clock (a negative one: until an event) or an event.
   void Wait(std::int64_t deadlineNs);
+  // The same, or until the script's next event.
+  void WaitForEvent(std::int64_t deadlineNs);
   void HandleEvent(int event, const char* text);
   void SetPaused(PauseReason reason, bool on);
   float Gain() const { return muted_ ? 0.0f : VolumeGain(volume_); }
@@ -99,8 +102,7 @@ class WebHost final : public Host {
   bool muted_;
   bool graphics_ = false;
   unsigned pausedBy_ = 0;
-  int idleStreak_ = 0;               // empty polls since the last wait or key
-  std::uint64_t idleSinceTick_ = 0;  // the tick of the first of them
+  int idleStreak_ = 0;  // empty polls since the last wait or key
   std::uint16_t tone_ = 0;
 
   // The picture last shown, to skip frames that changed nothing.
@@ -179,20 +181,27 @@ void WebHost::SleepUntil(std::uint64_t tick) {
 }
 
 void WebHost::Idle() {
-  const std::uint64_t now = Ticks();
-  if (idleStreak_++ == 0) idleSinceTick_ = now;
-  if (idleStreak_ < PollsBeforeBlocking || now == idleSinceTick_) return;
-  WaitForKey();
+  if (++idleStreak_ < PollsBeforeBlocking) return;
+  Present();
+  // Not past the next tick, so that a run of steps that poll and never wait is held up by
+  // a tick at most.
+  WaitForEvent(pausedBy_ ? -1 : clock_.DeadlineNs(Ticks() + 1));
 }
 
 void WebHost::WaitForKey() {
   Present();
-  std::int64_t deadline = -1;
+  WaitForEvent(-1);
+}
+
+void WebHost::WaitForEvent(std::int64_t deadlineNs) {
   if (!pausedBy_) {
     // The script's next key or end falls on its tick's boundary.
-    if (auto next = timeline_.NextEventTick()) deadline = clock_.DeadlineNs(*next);
+    if (auto next = timeline_.NextEventTick()) {
+      const std::int64_t due = clock_.DeadlineNs(*next);
+      if (deadlineNs < 0 || due < deadlineNs) deadlineNs = due;
+    }
   }
-  Wait(deadline);
+  Wait(deadlineNs);
 }
 
 void WebHost::Pump() {
