@@ -289,7 +289,7 @@ var mukhaPage = (function () {
   };
 
   return {
-    wait(deadlineMs) {
+    wait(deadlineMs, precise) {
       return new Promise((resolve) => {
         if (events.length) {
           resolve();
@@ -305,7 +305,11 @@ var mukhaPage = (function () {
         };
         wakeUp = done;
         if (deadlineMs < 0) return;
-        // Timers count whole milliseconds, drop the fraction and fire up to a millisecond
+        if (!precise) {
+          timer = setTimeout(done, Math.max(0, Math.ceil(deadlineMs - performance.now())));
+          return;
+        }
+        // For a tick: timers count whole milliseconds, drop the fraction and fire up to a millisecond
         // late. So the timer is set a millisecond short (rounded up, so that it is never
         // more than that early), and message hops wait out the rest: they end the wait in a
         // message task, not a timer's, so the browser does not hold the program's next

@@ -17,7 +17,9 @@
 // The page's side (page.js, bundled into mukha.js ahead of the program as `mukhaPage`).
 // clang-format off
 EM_JS(double, PageNowMs, (), { return performance.now(); });
-EM_ASYNC_JS(void, PageWait, (double deadlineMs), { await mukhaPage.wait(deadlineMs); });
+EM_ASYNC_JS(void, PageWait, (double deadlineMs, int precise), {
+  await mukhaPage.wait(deadlineMs, precise);
+});
 EM_JS(int, PageTakeEvent, (char* text, int size), { return mukhaPage.takeEvent(text, size); });
 EM_JS(void, PagePresent, (const void* rgba), { mukhaPage.present(rgba); });
 EM_JS(void, PageSetDisplay, (int graphics), { mukhaPage.setDisplay(graphics); });
@@ -41,9 +43,10 @@ enum PageEvent : int {
 };
 
 // A KeyPressed that finds nothing returns at once, as in a game step; a loop that keeps
-// polling without waiting for a tick (the main menu) blocks until a key, the script's next
-// event or the next tick. (Never a busy wait for the clock: under headless Chromium's
-// virtual time the clock stands still while the program runs.)
+// polling without waiting for a tick blocks until a key, the script's next event or the
+// next tick, and one that still polls after that (the main menu) until a key or the script's
+// next event. (Never a busy wait for the clock: under headless Chromium's virtual time the
+// clock stands still while the program runs.)
 constexpr int PollsBeforeBlocking = 64;
 constexpr std::size_t LatenessSamples = 4096;
 // The audio blocks' host time is this far behind the callback: two blocks and 4 ms.
@@ -88,8 +91,9 @@ class WebHost final : public Host {
   static std::int64_t NowNs() { return std::llround(PageNowMs() * 1e6); }
   static double Seconds(double ms) { return ms / 1000; }
   void Present();
-  // Waits until `deadlineNs` on the clock (a negative one: until an event) or an event.
-  void Wait(std::int64_t deadlineNs);
+  // Waits until `deadlineNs` on the clock (a negative one: until an event) or an event;
+  // `precise` for a tick's deadline, which costs a little more.
+  void Wait(std::int64_t deadlineNs, bool precise = false);
   // The same, or until the script's next event.
   void WaitForEvent(std::int64_t deadlineNs);
   void HandleEvent(int event, const char* text);
@@ -102,7 +106,8 @@ class WebHost final : public Host {
   bool muted_;
   bool graphics_ = false;
   unsigned pausedBy_ = 0;
-  int idleStreak_ = 0;  // empty polls since the last wait or key
+  int idleStreak_ = 0;        // empty polls since the last wait or key
+  bool idleBlocked_ = false;  // and they have blocked once already
   std::uint16_t tone_ = 0;
 
   // The picture last shown, to skip frames that changed nothing.
@@ -144,12 +149,13 @@ void WebHost::Present() {
   PagePresent(rgba_.data());
 }
 
-void WebHost::Wait(std::int64_t deadlineNs) {
-  PageWait(deadlineNs < 0 ? -1.0 : static_cast<double>(deadlineNs) / 1e6);
+void WebHost::Wait(std::int64_t deadlineNs, bool precise) {
+  PageWait(deadlineNs < 0 ? -1.0 : static_cast<double>(deadlineNs) / 1e6, precise ? 1 : 0);
 }
 
 void WebHost::SleepUntil(std::uint64_t tick) {
   idleStreak_ = 0;
+  idleBlocked_ = false;
   // The logic has drawn its step and waits: now it is shown.
   Present();
   if (pausedBy_) {
@@ -160,7 +166,7 @@ void WebHost::SleepUntil(std::uint64_t tick) {
   // The page's timer rounds up to whole milliseconds, so it does not wake before the
   // deadline. (No busy wait for a timer that woke early: under the browser's virtual time
   // the clock stands still while the program runs.)
-  Wait(deadline);
+  Wait(deadline, true);
   const std::int64_t now = NowNs();
   if (now < deadline || pausedBy_) return;  // an event woke us
   const double nowMs = static_cast<double>(now) / 1e6;
@@ -183,9 +189,11 @@ void WebHost::SleepUntil(std::uint64_t tick) {
 void WebHost::Idle() {
   if (++idleStreak_ < PollsBeforeBlocking) return;
   Present();
-  // Not past the next tick, so that a run of steps that poll and never wait is held up by
-  // a tick at most.
-  WaitForEvent(pausedBy_ ? -1 : clock_.DeadlineNs(Ticks() + 1));
+  // The first time not past the next tick, so that a run of steps that poll and never wait
+  // is held up by a tick at most.
+  const bool first = !idleBlocked_;
+  idleBlocked_ = true;
+  WaitForEvent(first && !pausedBy_ ? clock_.DeadlineNs(Ticks() + 1) : -1);
 }
 
 void WebHost::WaitForKey() {
@@ -215,7 +223,10 @@ void WebHost::Pump() {
   timeline_.Reach(Ticks());
   // A key gives the logic something to do: polling counts afresh, so that the poll that
   // drains the keys returns at once instead of waiting for the next event.
-  if (anything || timeline_.Fired() != fired) idleStreak_ = 0;
+  if (anything || timeline_.Fired() != fired) {
+    idleStreak_ = 0;
+    idleBlocked_ = false;
+  }
 }
 
 void WebHost::HandleEvent(int event, const char* text) {
