@@ -18,8 +18,6 @@ file(GLOB_RECURSE MUKHA_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/shell/main\\.cpp$")
 list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/platform/sdl/.*")
 list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/platform/png_file\\.cpp$")
-# The SDL-free parts of the desktop host that the browser host shares.
-list(APPEND MUKHA_SOURCES src/platform/sdl/tick_clock.cpp src/platform/sdl/speaker.cpp)
 
 add_library(mukha_core STATIC ${MUKHA_SOURCES})
 target_include_directories(mukha_core PUBLIC src)

@@ -1,7 +1,7 @@
 // The desktop host's tick: 1,193,182 / 65,536 Hz from the monotonic clock, pauses cut out.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/tick_clock.h"
+#include "platform/pit/tick_clock.h"
 
 namespace mukha {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/palette.h"
+#include "platform/pit/tick_clock.h"
 #include "platform/platform.h"
-#include "platform/sdl/tick_clock.h"
 #include "support/png_read.h"
 
 namespace mukha {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/sdl/pit.h"
-#include "platform/sdl/speaker.h"
+#include "platform/pit/pit.h"
+#include "platform/speaker/speaker.h"
 
 namespace mukha {
 namespace {

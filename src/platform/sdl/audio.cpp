@@ -1,6 +1,6 @@
 #include "platform/sdl/audio.h"
 
-#include "platform/sdl/tick_clock.h"
+#include "platform/pit/tick_clock.h"
 
 namespace mukha {
 

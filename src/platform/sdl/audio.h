@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/speaker.h"
+#include "platform/speaker/speaker.h"
 
 namespace mukha {
 

@@ -12,10 +12,10 @@
 #include <ctime>
 #include <map>
 
+#include "platform/pit/tick_clock.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/tick_clock.h"
 #include "platform/sdl/video.h"
 
 namespace mukha {

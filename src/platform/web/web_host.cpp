@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/pit/tick_clock.h"
 #include "platform/platform.h"
-#include "platform/sdl/speaker.h"
-#include "platform/sdl/tick_clock.h"
+#include "platform/speaker/speaker.h"
 #include "platform/web/dom_keys.h"
 
 // The page's side (page.js, bundled into mukha.js ahead of the program as `mukhaPage`).

@@ -1,10 +1,10 @@
-#include "platform/sdl/tick_clock.h"
+#include "platform/pit/tick_clock.h"
 
 #include <time.h>
 
 #include <cerrno>
 
-#include "platform/sdl/pit.h"
+#include "platform/pit/pit.h"
 
 namespace mukha {
 
