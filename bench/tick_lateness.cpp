@@ -20,10 +20,9 @@ namespace {
 void BM_TickLateness(benchmark::State& state) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-  Options options;
   Timeline timeline;
   std::string error;
-  std::unique_ptr<Host> host = MakeSdlHost(options, timeline, &error);
+  std::unique_ptr<Host> host = MakeSdlHost(SdlSettings{}, timeline, &error);
   if (!host) {
     state.SkipWithError(error.c_str());
     return;

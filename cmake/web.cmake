@@ -17,6 +17,8 @@ file(CREATE_LINK "${MUKHA_CLI11_DIR}" "${MUKHA_CLI11_INCLUDE}/CLI" SYMBOLIC)
 file(GLOB_RECURSE MUKHA_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/shell/main\\.cpp$")
 list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/platform/sdl/.*")
+# The desktop host's settings from the command line, which name its SDL types.
+list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/shell/desktop\\.cpp$")
 list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/platform/png_file\\.cpp$")
 
 add_library(mukha_core STATIC ${MUKHA_SOURCES})

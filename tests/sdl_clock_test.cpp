@@ -1,6 +1,8 @@
 // The desktop host's tick: 1,193,182 / 65,536 Hz from the monotonic clock, pauses cut out.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/sdl/monotonic_clock.h"
 #include "platform/pit/tick_clock.h"
 
 namespace mukha {
@@ -42,6 +44,31 @@ TEST(SdlClock, PauseStopsTheTickCount) {
   EXPECT_EQ(clock.DeadlineNs(1000) - Start, 54'925'401'155 + 4 * Second);
   clock.Resume(Start + 7 * Second);  // resuming again changes nothing
   EXPECT_EQ(clock.TicksAt(Start + 6 * Second), 36u);
+}
+
+// The system's clock never wakes before a deadline, however busy the machine is (how late it
+// wakes is measured in bench/, not here).
+TEST(SdlClock, TheSystemClockWaitsUntilTheDeadline) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  MonotonicClock& clock = SystemClock();
+  std::int64_t deadline = clock.NowNs() + 3'000'000;
+  clock.SleepUntilNs(deadline);
+  EXPECT_GE(clock.NowNs(), deadline);
+  // SDL waits in whole milliseconds of its own clock; the wait still lasts to the deadline.
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+  for (std::int64_t wait : {1'500'000, 2'300'000}) {
+    deadline = clock.NowNs() + wait;
+    EXPECT_FALSE(clock.WaitEventUntilNs(deadline, &event));
+    EXPECT_GE(clock.NowNs(), deadline);
+  }
+  event = {};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+  EXPECT_TRUE(clock.WaitEventUntilNs(clock.NowNs() + 1000 * 1'000'000LL, &event));
+  EXPECT_EQ(event.type, SDL_USEREVENT);
+  SDL_Quit();
 }
 
 }  // namespace

@@ -1,32 +1,64 @@
 // The desktop host under SDL's dummy video and audio drivers, fed with synthetic events:
-// keys into the key queue, the host's own keys, pause, and leaving by the window.
+// keys into the key queue, the host's own keys, pause, and leaving by the window. Its time is
+// virtual: it moves only when the test or the host's own sleeps and waits move it.
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/palette.h"
 #include "platform/pit/tick_clock.h"
 #include "platform/platform.h"
+#include "platform/recording.h"
+#include "platform/pit/tick_clock.h"
 #include "support/png_read.h"
 
 namespace mukha {
 namespace {
 
+constexpr std::int64_t Millisecond = 1'000'000;
+
+// A clock that stands still until something sleeps or waits; it notes every sleep.
+class VirtualClock final : public MonotonicClock {
+ public:
+  std::int64_t NowNs() override { return now_; }
+  void SleepUntilNs(std::int64_t deadlineNs) override {
+    sleeps.push_back(deadlineNs);
+    now_ = std::max(now_, deadlineNs);
+  }
+  bool WaitEventUntilNs(std::int64_t deadlineNs, SDL_Event* event) override {
+    if (SDL_PollEvent(event)) return true;
+    now_ = std::max(now_, deadlineNs);
+    return false;
+  }
+  void Advance(std::int64_t ns) { now_ += ns; }
+
+  std::vector<std::int64_t> sleeps;
+
+ private:
+  std::int64_t now_ = 1000 * 1000 * Millisecond;
+};
+
 class SdlHostTest : public ::testing::Test {
  protected:
+  // A pause banner of two pixels: colour 15, then colour 0.
+  SdlHostTest() { settings_.pauseBanner = {2, 1, {15, 0}}; }
+
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ResetPlatformState();
     std::string error;
-    host_ = MakeSdlHost(options_, timeline_, &error);
+    start_ = clock_.NowNs();
+    host_ = MakeSdlHost(settings_, timeline_, &error, clock_);
     ASSERT_TRUE(host_) << error;
     SetHost(host_.get());
     SetVideoMode(GraphicsMode);
@@ -84,10 +116,21 @@ class SdlHostTest : public ::testing::Test {
       codes.push_back(ReadKey());
     return codes;
   }
-  static void Sleep(int ms) { SleepUntilNs(MonotonicNs() + ms * 1'000'000LL); }
+  void Sleep(int ms) { clock_.Advance(ms * Millisecond); }
   std::string Title() const { return SDL_GetWindowTitle(window_); }
+  // The window's pixel (x, y) as 0xRRGGBB.
+  int Shown(int x, int y) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->format->BytesPerPixel != 4) return -1;
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::uint8_t r, g, b;
+    SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], surface->format, &r, &g, &b);
+    return (r << 16) | (g << 8) | b;
+  }
 
-  Options options_;
+  SdlSettings settings_;
+  VirtualClock clock_;
+  std::int64_t start_ = 0;  // the host's tick 0
   Timeline timeline_;
   std::unique_ptr<Host> host_;
   SDL_Window* window_ = nullptr;
@@ -163,7 +206,7 @@ TEST_F(SdlHostTest, HostKeysDoTheirWorkAndNeverReachTheGame) {
 TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
   Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE);
   Pump();
-  EXPECT_NE(Title().find("paused"), std::string::npos) << Title();
+  EXPECT_EQ(Title(), "mukha - paused (Pause resumes)");
   const std::uint64_t ticks = host_->Ticks();
   const double time = host_->Time();
   Sleep(150);  // almost three ticks
@@ -185,6 +228,7 @@ TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
   // Losing the focus pauses as well, until the focus comes back.
   Window(SDL_WINDOWEVENT_FOCUS_LOST);
   Pump();
+  EXPECT_EQ(Title(), "mukha - paused (click to resume)");
   const std::uint64_t unfocused = host_->Ticks();
   Sleep(120);
   EXPECT_EQ(host_->Ticks(), unfocused);
@@ -205,6 +249,50 @@ TEST_F(SdlHostTest, ClosingTheWindowLeavesWithTheBanner) {
   }
 }
 
+// A playback takes its keys from the recording: the keyboard and gamepad are ignored, the hot
+// keys still work, and Esc (from the keyboard, or the gamepad's Back) stops it as closing the
+// window does.
+class SdlPlaybackTest : public SdlHostTest {
+ protected:
+  void SetUp() override {
+    SdlHostTest::SetUp();
+    Recording recording;
+    recording.end = {EndKind::Returned, {1000, 0}, 5000, 0, true, 1000, 0};
+    StartPlayback(recording, "run.rec", timeline_);
+  }
+  void ExpectStopped() {
+    try {
+      Pump();
+      ADD_FAILURE() << "Esc did not stop the playback";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 0);
+      EXPECT_TRUE(exit.banner);
+    }
+  }
+};
+
+TEST_F(SdlPlaybackTest, KeysAndButtonsAreIgnoredHotKeysWorkAndEscStops) {
+  Key(SDLK_UP, SDL_SCANCODE_UP);
+  Key(SDLK_a, SDL_SCANCODE_A);
+  Text("a");
+  Button(SDL_CONTROLLER_BUTTON_A);
+  Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(Codes(), V{});
+  Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE);
+  Pump();
+  EXPECT_EQ(Title(), "mukha - paused (Pause resumes)");
+  Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE);
+  Pump();
+  EXPECT_EQ(Title(), "mukha");
+  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  ExpectStopped();
+}
+
+TEST_F(SdlPlaybackTest, TheGamepadsBackStops) {
+  Button(SDL_CONTROLLER_BUTTON_BACK);
+  ExpectStopped();
+}
+
 // The window shows what the logic drew once it waits, not a half-drawn step.
 TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
   BuildPalette();
@@ -214,12 +302,7 @@ TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
   ASSERT_EQ(surface->format->BytesPerPixel, 4);
   ASSERT_EQ(surface->w, 960);
   ASSERT_EQ(surface->h, 720);
-  auto shown = [&](int x, int y) {
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-    std::uint8_t r, g, b;
-    SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], surface->format, &r, &g, &b);
-    return (r << 16) | (g << 8) | b;
-  };
+  auto shown = [&](int x, int y) { return Shown(x, y); };
   // Pixel (160, 100) of the Screen covers window columns 480..482, rows 360..362 whole and
   // six tenths of row 363, where it meets row 101.
   PutPixel(160, 100, 15);  // (60, 0, 0): red 243
@@ -235,14 +318,74 @@ TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
   EXPECT_EQ(shown(481, 364), 0);
 }
 
-TEST_F(SdlHostTest, WaitTicksSleepsToTheTick) {
-  const std::uint64_t start = host_->Ticks();
+// A pause shows in the picture: the Screen dimmed, the banner at its centre. The Screen itself
+// never holds either.
+TEST_F(SdlHostTest, APauseDimsThePictureAndShowsTheBanner) {
+  BuildPalette();
+  Screen.fill(15);  // (60, 0, 0): red 243
   WaitTicks(1);
-  const std::int64_t before = MonotonicNs();
+  EXPECT_EQ(Shown(10, 10), 243 << 16);
+  const int dimmed = ((243 * 96) >> 8) << 16;
+  struct Cause {
+    const char* name;
+    std::function<void()> pause, resume;
+  };
+  const Cause causes[] = {
+      {"Pause key", [&] { Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE); },
+       [&] { Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE); }},
+      {"focus", [&] { Window(SDL_WINDOWEVENT_FOCUS_LOST); },
+       [&] { Window(SDL_WINDOWEVENT_FOCUS_GAINED); }},
+  };
+  for (const Cause& cause : causes) {
+    Screen[0] ^= 1;
+    host_->SleepUntil(host_->Ticks());  // shows the change at once, no time passes
+    const std::int64_t shownAt = clock_.NowNs();
+    cause.pause();
+    Pump();
+    // The pause came 2 ms after a frame: the display's refresh holds the paused frame back,
+    // and the paused wait lasts only until it falls due.
+    host_->SleepUntil(host_->Ticks() + 1);
+    EXPECT_EQ(Shown(10, 10), 243 << 16) << cause.name;
+    EXPECT_LT(clock_.NowNs() - shownAt, 20 * Millisecond) << cause.name;
+    host_->SleepUntil(host_->Ticks() + 1);
+    EXPECT_EQ(Shown(10, 10), dimmed) << cause.name << ": dimmed to 96/256";
+    // The banner's pixels (159, 99) and (160, 99) cover window columns 477..482 and rows
+    // 357..359 whole: its colour 15 at full brightness, its colour 0 black.
+    EXPECT_EQ(Shown(478, 358), 243 << 16) << cause.name;
+    EXPECT_EQ(Shown(481, 358), 0) << cause.name;
+    EXPECT_EQ(Shown(475, 358), dimmed) << cause.name;
+    for (int i = 1; i < ScreenWidth * ScreenHeight; ++i)
+      ASSERT_EQ(Screen[static_cast<std::size_t>(i)], 15) << cause.name << ": pixel " << i;
+
+    cause.resume();
+    Pump();
+    WaitTicks(1);
+    EXPECT_EQ(Shown(10, 10), 243 << 16) << cause.name;
+    EXPECT_EQ(Shown(481, 358), 243 << 16) << cause.name;
+  }
+}
+
+// A tick's wait sleeps to half a millisecond before its deadline, handles the host's events
+// there and sleeps on to the deadline itself, where WaitTicks returns.
+TEST_F(SdlHostTest, WaitTicksSleepsToTheTicksDeadline) {
+  const TickClock ticks(start_);
+  const std::int64_t ahead = Millisecond / 2;
+  WaitTicks(1);
+  EXPECT_EQ(clock_.NowNs(), ticks.DeadlineNs(1));
+  EXPECT_EQ(host_->Ticks(), 1u);
+  Sleep(20);  // a step that takes 20 ms
   WaitTicks(2);
-  const double ms = (MonotonicNs() - before) / 1e6;
-  EXPECT_GE(host_->Ticks(), start + 3);
-  EXPECT_NEAR(ms, 2 * 54.925, 10);
+  EXPECT_EQ(clock_.NowNs(), ticks.DeadlineNs(3));
+  EXPECT_EQ(host_->Ticks(), 3u);
+  EXPECT_EQ(clock_.sleeps,
+            (std::vector<std::int64_t>{ticks.DeadlineNs(1) - ahead, ticks.DeadlineNs(1),  //
+                                       ticks.DeadlineNs(2) - ahead, ticks.DeadlineNs(2),  //
+                                       ticks.DeadlineNs(3) - ahead, ticks.DeadlineNs(3)}));
+  // A step that ends less than half a millisecond before the deadline sleeps once.
+  clock_.sleeps.clear();
+  clock_.Advance(ticks.DeadlineNs(4) - ahead / 2 - clock_.NowNs());
+  WaitTicks(1);
+  EXPECT_EQ(clock_.sleeps, std::vector<std::int64_t>{ticks.DeadlineNs(4)});
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #include "platform/pit/tick_clock.h"
 
-#include <time.h>
-
-#include <cerrno>
-
 #include "platform/pit/pit.h"
 
 namespace mukha {
@@ -13,19 +9,6 @@ namespace {
 constexpr std::int64_t NsPerSecond = 1'000'000'000;
 
 }  // namespace
-
-std::int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * NsPerSecond + now.tv_nsec;
-}
-
-void SleepUntilNs(std::int64_t deadlineNs) {
-  timespec deadline{};
-  deadline.tv_sec = static_cast<time_t>(deadlineNs / NsPerSecond);
-  deadline.tv_nsec = static_cast<long>(deadlineNs % NsPerSecond);
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-}
 
 std::int64_t TickClock::RunningNs(std::int64_t nowNs) const {
   const std::int64_t end = paused_ ? pauseStartNs_ : nowNs;

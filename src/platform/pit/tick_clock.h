@@ -1,16 +1,9 @@
-// The 18.2 Hz tick measured from the monotonic clock, with pauses cut out of it, and sleeps
-// to an absolute deadline.
+// The 18.2 Hz tick measured from a monotonic clock, with pauses cut out of it.
 #pragma once
 
 #include <cstdint>
 
 namespace mukha {
-
-// Nanoseconds of CLOCK_MONOTONIC.
-std::int64_t MonotonicNs();
-
-// Sleeps until the monotonic clock reaches `deadlineNs` (returns early on a signal).
-void SleepUntilNs(std::int64_t deadlineNs);
 
 class TickClock {
  public:

@@ -245,6 +245,19 @@ Rect PictureScaler::Draw(const std::uint8_t* screen, const std::uint32_t* palett
     std::memcpy(palette_.data(), palette, sizeof palette_);
     needAll_ = false;
   }
+  return DrawBand(
+      band, [=](int y, int x) { return palette[screen[y * ScreenWidth + x]]; }, out, pitch);
+}
+
+Rect PictureScaler::DrawColours(const std::uint32_t* picture, std::uint32_t* out, int pitch) {
+  if (width_ == 0 || height_ == 0) return {};
+  needAll_ = true;  // the next picture from the Screen is drawn whole again
+  return DrawBand(
+      AllOf, [=](int y, int x) { return picture[y * ScreenWidth + x]; }, out, pitch);
+}
+
+template <typename ColourAt>
+Rect PictureScaler::DrawBand(Band band, const ColourAt& colourAt, std::uint32_t* out, int pitch) {
   band.firstRow = std::clamp(band.firstRow, 0, ScreenHeight - 1);
   band.lastRow = std::clamp(band.lastRow, band.firstRow, ScreenHeight - 1);
   band.firstColumn = std::clamp(band.firstColumn, 0, ScreenWidth - 1);
@@ -260,7 +273,7 @@ Rect PictureScaler::Draw(const std::uint8_t* screen, const std::uint32_t* palett
   const int s1 = std::min(ScreenWidth - 1, lastTap.source + (lastTap.weight < 256 ? 1 : 0));
 
   // Each output row is a copy of one source row, or a blend of two where they meet. The
-  // first copy of a source row is converted from the Screen, the others copied from it.
+  // first copy of a source row is converted from the source, the others copied from it.
   std::array<std::uint32_t, ScreenWidth> colours;
   const std::size_t bytes = static_cast<std::size_t>(c1 - c0 + 1) * sizeof(std::uint32_t);
   const std::uint32_t* converted = nullptr;  // the last output row converted from one source row
@@ -268,20 +281,19 @@ Rect PictureScaler::Draw(const std::uint8_t* screen, const std::uint32_t* palett
   for (int i = r0; i <= r1; ++i) {
     const Tap tap = rows_[static_cast<std::size_t>(i)];
     std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(i) * pitch;
-    const std::uint8_t* a = screen + tap.source * ScreenWidth;
-    if (tap.weight == 256 && tap.source == convertedSource) {
+    const int y = tap.source;
+    if (tap.weight == 256 && y == convertedSource) {
       std::memcpy(dst + c0, converted + c0, bytes);
       continue;
     }
     if (tap.weight == 256) {
       for (int x = s0; x <= s1; ++x)
-        colours[x] = palette[a[x]];
+        colours[x] = colourAt(y, x);
       converted = dst;
-      convertedSource = tap.source;
+      convertedSource = y;
     } else {
-      const std::uint8_t* b = a + ScreenWidth;
       for (int x = s0; x <= s1; ++x)
-        colours[x] = BlendPixel(palette[a[x]], palette[b[x]], tap.weight);
+        colours[x] = BlendPixel(colourAt(y, x), colourAt(y + 1, x), tap.weight);
     }
     ExpandColours(colours.data(), c0, c1, dst);
   }

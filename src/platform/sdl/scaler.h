@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/options.h"
+#include "platform/sdl/aspect.h"
 
 namespace mukha {
 
@@ -71,9 +71,16 @@ class PictureScaler {
   Rect Draw(const std::uint8_t* screen, const std::uint32_t* palette, const Band& band,
             std::uint32_t* out, int pitch);
 
+  // Draws the whole of a 320x200 picture given as 32-bit pixels (row by row) into `out`,
+  // scaled as Draw scales the Screen; the next Draw draws the whole Screen again.
+  Rect DrawColours(const std::uint32_t* picture, std::uint32_t* out, int pitch);
+
   static constexpr Band AllOf{0, 199, 0, 319};
 
  private:
+  // Draws `band` of the picture whose pixel (x, y) is colourAt(y, x).
+  template <typename ColourAt>
+  Rect DrawBand(Band band, const ColourAt& colourAt, std::uint32_t* out, int pitch);
   // Spreads one row of colours (one per source column) over output columns first..last.
   void ExpandColours(const std::uint32_t* colours, int first, int last, std::uint32_t* out) const;
 

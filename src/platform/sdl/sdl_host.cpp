@@ -13,9 +13,11 @@
 #include <map>
 
 #include "platform/pit/tick_clock.h"
+#include "platform/recording.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/keymap.h"
+#include "platform/sdl/monotonic_clock.h"
 #include "platform/sdl/video.h"
 
 namespace mukha {
@@ -96,12 +98,13 @@ class QuietStderr {
 
 class SdlHost final : public Host {
  public:
-  SdlHost(const Options& options, Timeline& timeline)
-      : options_(options),
+  SdlHost(const SdlSettings& settings, Timeline& timeline, MonotonicClock& time)
+      : settings_(settings),
         timeline_(timeline),
-        clock_(MonotonicNs()),
-        ownKeyRepeat_(options.repeatRate.has_value()),
-        repeat_(RepeatDelayNs, 1'000'000'000 / options.repeatRate.value_or(GamepadRepeatRate)) {}
+        time_(time),
+        clock_(time.NowNs()),
+        ownKeyRepeat_(settings.repeatRate.has_value()),
+        repeat_(RepeatDelayNs, 1'000'000'000 / settings.repeatRate.value_or(GamepadRepeatRate)) {}
 
   ~SdlHost() override {
     for (auto& [id, pad] : pads_)
@@ -113,8 +116,8 @@ class SdlHost final : public Host {
 
   bool Open(std::string* error);
 
-  std::uint64_t Ticks() override { return clock_.TicksAt(MonotonicNs()); }
-  double Time() override { return clock_.TimeAt(MonotonicNs()); }
+  std::uint64_t Ticks() override { return clock_.TicksAt(time_.NowNs()); }
+  double Time() override { return clock_.TimeAt(time_.NowNs()); }
   void SleepUntil(std::uint64_t tick) override;
   void Idle() override;
   void WaitForKey() override;
@@ -153,8 +156,9 @@ class SdlHost final : public Host {
   void WaitForEvent(std::int64_t deadlineNs);
   double Seconds(std::int64_t ns) const { return static_cast<double>(ns) * 1e-9; }
 
-  const Options& options_;
+  const SdlSettings settings_;
   Timeline& timeline_;
+  MonotonicClock& time_;
   TickClock clock_;
   std::unique_ptr<VideoOutput> video_;
   std::unique_ptr<AudioOutput> audio_;
@@ -188,7 +192,7 @@ bool SdlHost::Open(std::string* error) {
     return false;
   }
   video_ = std::make_unique<VideoOutput>();
-  if (!video_->Open(options_, error)) return false;
+  if (!video_->Open(settings_, error)) return false;
   UpdateTitle();
   SDL_StartTextInput();
 
@@ -206,8 +210,8 @@ bool SdlHost::Open(std::string* error) {
     opened = audio_->Open(&audioError);
   }
   if (opened) {
-    audio_->SetGain(options_.mute ? 0 : VolumeGain(options_.volume));
-    muted_ = options_.mute;
+    audio_->SetGain(settings_.mute ? 0 : VolumeGain(settings_.volume));
+    muted_ = settings_.mute;
   } else {
     std::fprintf(stderr, "mukha: no audio device (%s); running without sound\n",
                  audioError.c_str());
@@ -219,7 +223,7 @@ bool SdlHost::Open(std::string* error) {
 }
 
 void SdlHost::Pump() {
-  const std::int64_t now = MonotonicNs();
+  const std::int64_t now = time_.NowNs();
   // Host events handled less than a millisecond ago (just before this tick's deadline, or
   // earlier in this step) can wait for the next round: a tick's wait then returns as
   // promptly as the sleep allows, and a game step costs one poll of the display, not three.
@@ -230,37 +234,41 @@ void SdlHost::Pump() {
 }
 
 void SdlHost::Present() {
-  if (graphics_) video_->Update(MonotonicNs());
+  if (graphics_) video_->Update(time_.NowNs());
 }
 
 void SdlHost::PollEvents() {
-  lastPollNs_ = MonotonicNs();
+  lastPollNs_ = time_.NowNs();
   SDL_Event event;
   while (SDL_PollEvent(&event))
     HandleEvent(event);
 }
 
 void SdlHost::SleepUntilTickDeadline(std::int64_t deadline) {
-  if (MonotonicNs() < deadline - PumpAheadNs) {
-    SleepUntilNs(deadline - PumpAheadNs);
+  if (time_.NowNs() < deadline - PumpAheadNs) {
+    time_.SleepUntilNs(deadline - PumpAheadNs);
     PollEvents();
     Present();  // for a window uncovered or resized meanwhile
   }
-  SleepUntilNs(deadline);
+  time_.SleepUntilNs(deadline);
 }
 
 void SdlHost::SleepUntil(std::uint64_t tick) {
   idleStreak_ = 0;
   // The logic has drawn its step and waits: now it is shown.
   Present();
-  const std::int64_t now = MonotonicNs();
+  const std::int64_t now = time_.NowNs();
   if (pausedBy_) {
-    WaitForEvent(now + LongWaitNs);
+    // Nothing moves; the host waits for its events, and for the paused frame if the refresh
+    // limit held it back.
+    std::int64_t deadline = now + LongWaitNs;
+    if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
+    WaitForEvent(deadline);
     return;
   }
   const std::int64_t deadline = clock_.DeadlineNs(tick);
   if (auto due = video_->PendingDueNs(); due && *due < deadline) {
-    SleepUntilNs(*due);
+    time_.SleepUntilNs(*due);
     return;
   }
   SleepUntilTickDeadline(deadline);
@@ -269,13 +277,20 @@ void SdlHost::SleepUntil(std::uint64_t tick) {
 void SdlHost::Idle() {
   // A KeyPressed that finds nothing between two waits, as in a game step, returns at once;
   // only a loop that keeps polling blocks until something can happen.
+  if (PlaybackActive()) {
+    // A playback's key comes at its poll: no poll passes while paused, and once the key's
+    // tick has come the polls before it pass at once.
+    while (pausedBy_)
+      WaitForKey();
+    if (PlaybackKeyOverdue(Ticks())) return;
+  }
   if (++idleStreak_ < PollsBeforeBlocking) return;
   WaitForKey();
 }
 
 void SdlHost::WaitForKey() {
   Present();
-  const std::int64_t now = MonotonicNs();
+  const std::int64_t now = time_.NowNs();
   std::int64_t deadline = now + LongWaitNs;
   if (!pausedBy_) {
     // The script's next key, screenshot or end falls on its tick's boundary.
@@ -288,23 +303,23 @@ void SdlHost::WaitForKey() {
 }
 
 void SdlHost::WaitForEvent(std::int64_t deadlineNs) {
-  const std::int64_t now = MonotonicNs();
+  const std::int64_t now = time_.NowNs();
   if (deadlineNs <= now) return;
   lastPollNs_ = INT64_MIN / 2;  // whatever wakes us, the next Pump looks at every event
   // With a gamepad connected SDL would poll every millisecond; short sleeps cost less.
   if (!pads_.empty()) {
-    SleepUntilNs(std::min(deadlineNs, now + GamepadPollNs));
+    time_.SleepUntilNs(std::min(deadlineNs, now + GamepadPollNs));
     return;
   }
-  const std::int64_t ms =
-      std::min<std::int64_t>((deadlineNs - now + Millisecond - 1) / Millisecond, 1000);
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) HandleEvent(event);
+  if (time_.WaitEventUntilNs(deadlineNs, &event)) HandleEvent(event);
 }
 
 void SdlHost::SetTone(std::uint16_t hz) {
   tone_ = hz;
-  if (audio_ && !pausedBy_) audio_->SetTone(Seconds(MonotonicNs()), hz);
+  // The audio thread reads the system's clock itself, so the stamps are right only on that
+  // clock; a virtual clock in a test leaves the tones at odd times, which nothing hears.
+  if (audio_ && !pausedBy_) audio_->SetTone(Seconds(time_.NowNs()), hz);
 }
 
 void SdlHost::SetDisplay(DisplayKind kind) {
@@ -340,7 +355,7 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
           video_->Exposed();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (options_.focusPause && graphics_) SetPaused(PausedByFocus, true);
+          if (settings_.focusPause && graphics_) SetPaused(PausedByFocus, true);
           repeat_.Clear();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -387,6 +402,11 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) HandleHotKey(hot);
     return;
   }
+  // A playback takes its keys from the recording; Esc stops it as closing the window does.
+  if (PlaybackActive()) {
+    if (key.keysym.sym == SDLK_ESCAPE) throw ProgramExit{0, true, {}};
+    return;
+  }
   lastKeyRepeated_ = key.repeat != 0;
   lastScancode_ = key.keysym.scancode;
   if (pausedBy_ || (ownKeyRepeat_ && key.repeat)) return;
@@ -407,7 +427,7 @@ void SdlHost::HandleText(const char* text) {
 
 void SdlHost::Type(Keystroke key, long source) {
   PushKeystroke(key);
-  if (ownKeyRepeat_ || source >= GamepadSource) repeat_.Press(source, key, MonotonicNs());
+  if (ownKeyRepeat_ || source >= GamepadSource) repeat_.Press(source, key, time_.NowNs());
 }
 
 void SdlHost::HandleHotKey(HotKey hot) {
@@ -423,7 +443,7 @@ void SdlHost::HandleHotKey(HotKey hot) {
       break;
     case HotKey::Mute:
       muted_ = !muted_;
-      if (audio_) audio_->SetGain(muted_ ? 0 : VolumeGain(options_.volume));
+      if (audio_) audio_->SetGain(muted_ ? 0 : VolumeGain(settings_.volume));
       UpdateTitle();
       break;
     case HotKey::None:
@@ -456,6 +476,10 @@ void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) 
     repeat_.Release(source);
     return;
   }
+  if (PlaybackActive()) {
+    if (key.charCode == keys::Esc.charCode) throw ProgramExit{0, true, {}};
+    return;
+  }
   if (!pausedBy_) Type(key, source);
 }
 
@@ -482,7 +506,8 @@ void SdlHost::SetPaused(unsigned reason, bool on) {
   pausedBy_ = on ? (pausedBy_ | reason) : (pausedBy_ & ~reason);
   const bool is = pausedBy_ != 0;
   if (was == is) return;
-  const std::int64_t now = MonotonicNs();
+  const std::int64_t now = time_.NowNs();
+  video_->SetPaused(is);
   if (is) {
     clock_.Pause(now);
     repeat_.Clear();
@@ -496,10 +521,11 @@ void SdlHost::SetPaused(unsigned reason, bool on) {
 
 void SdlHost::UpdateTitle() {
   std::string title = "mukha";
-  if (pausedBy_ && muted_) {
-    title += " - paused, muted (Pause resumes)";
-  } else if (pausedBy_) {
-    title += " - paused (Pause resumes)";
+  if (pausedBy_) {
+    title += muted_ ? " - paused, muted" : " - paused";
+    // The Pause key ends a pause it began (once the window has the focus again); a pause for
+    // the lost focus ends when the focus comes back.
+    title += (pausedBy_ & PausedByKey) ? " (Pause resumes)" : " (click to resume)";
   } else if (muted_) {
     title += " - muted (F10)";
   }
@@ -541,8 +567,9 @@ void SdlHost::TakeScreenshot() {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeSdlHost(const Options& options, Timeline& timeline, std::string* error) {
-  auto host = std::make_unique<SdlHost>(options, timeline);
+std::unique_ptr<Host> MakeSdlHost(const SdlSettings& settings, Timeline& timeline,
+                                  std::string* error, MonotonicClock& clock) {
+  auto host = std::make_unique<SdlHost>(settings, timeline, clock);
   if (!host->Open(error)) return nullptr;
   return host;
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/sdl/icon.h"
+#include "platform/sdl/pause_frame.h"
 
 namespace mukha {
 
@@ -45,13 +45,6 @@ bool SoftwareGl() {
   return false;
 }
 
-// The parts of the Screen to draw: all of it, or the bands that differ from what is shown.
-int BandsToDraw(bool full, const std::uint8_t* shown, Band* bands) {
-  if (!full) return FindChangedBands(Screen.data(), shown, bands, MaxBands);
-  bands[0] = PictureScaler::AllOf;
-  return 1;
-}
-
 std::uint32_t Argb(const DacEntry& c) {
   return 0xFF000000u | static_cast<std::uint32_t>(ExpandChannel(c.r)) << 16 |
          static_cast<std::uint32_t>(ExpandChannel(c.g)) << 8 | ExpandChannel(c.b);
@@ -70,15 +63,15 @@ bool VideoOutput::UseRenderer() const {
   return HasRenderNode();
 }
 
-bool VideoOutput::Open(const Options& options, std::string* error) {
-  options_ = &options;
-  int scale = options.scale;
-  Rect size = StartWindowSize(scale, options.aspect);
+bool VideoOutput::Open(const SdlSettings& settings, std::string* error) {
+  settings_ = &settings;
+  int scale = settings.scale;
+  Rect size = StartWindowSize(scale, settings.aspect);
   // A start-up size larger than the desktop comes down by whole steps.
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     while (scale > 1 && (size.w > usable.w || size.h > usable.h)) {
-      size = StartWindowSize(--scale, options.aspect);
+      size = StartWindowSize(--scale, settings.aspect);
     }
   }
   windowedW_ = size.w;
@@ -93,8 +86,9 @@ bool VideoOutput::Open(const Options& options, std::string* error) {
     return false;
   }
   windowId_ = SDL_GetWindowID(window_);
-  const Rect minimum = MinimumWindowSize(options.aspect);
+  const Rect minimum = MinimumWindowSize(settings.aspect);
   SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
+  SetIcon(settings.icon);
   if (gpu && !OpenRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
 }
@@ -133,7 +127,7 @@ void VideoOutput::RefreshInterval() {
 }
 
 void VideoOutput::Show() {
-  if (!shownOnce_ && options_->fullscreen) ToggleFullscreen();
+  if (!shownOnce_ && settings_->fullscreen) ToggleFullscreen();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   shown_ = shownOnce_ = true;
@@ -186,8 +180,16 @@ void VideoOutput::Update(std::int64_t nowNs) {
   Present();
 }
 
+void VideoOutput::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused_) pausedFrame_.resize(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
+  drawAll_ = true;
+}
+
 void VideoOutput::Present() {
-  const bool full = drawAll_ || sizeChanged_ || Dac() != shownDac_;
+  // The paused frame is drawn whole each time, so it needs the whole palette.
+  const bool full = drawAll_ || sizeChanged_ || paused_ || Dac() != shownDac_;
   if (renderer_) {
     PresentRenderer(full);
   } else {
@@ -196,7 +198,30 @@ void VideoOutput::Present() {
   shownScreen_ = Screen;
   shownDac_ = Dac();
   drawAll_ = sizeChanged_ = exposed_ = false;
-  SetIconOnce();
+}
+
+int VideoOutput::DrawPicture(bool full, std::uint32_t black, std::uint32_t* out, int pitch,
+                             Rect* drawn) {
+  if (paused_) {
+    ComposePausedFrame(Screen.data(), palette_.data(), black, settings_->pauseBanner,
+                       pausedFrame_.data());
+    drawn[0] = scaler_.DrawColours(pausedFrame_.data(), out, pitch);
+    return drawn[0].w > 0 && drawn[0].h > 0 ? 1 : 0;
+  }
+  // All of the Screen, or the bands that differ from what is shown.
+  Band bands[MaxBands];
+  int count = 1;
+  if (full) {
+    bands[0] = PictureScaler::AllOf;
+  } else {
+    count = FindChangedBands(Screen.data(), shownScreen_.data(), bands, MaxBands);
+  }
+  int written = 0;
+  for (int i = 0; i < count; ++i) {
+    const Rect r = scaler_.Draw(Screen.data(), palette_.data(), bands[i], out, pitch);
+    if (r.w > 0 && r.h > 0) drawn[written++] = r;
+  }
+  return written;
 }
 
 void VideoOutput::PresentSurface(bool full) {
@@ -205,7 +230,7 @@ void VideoOutput::PresentSurface(bool full) {
   if (surface->w != outputW_ || surface->h != outputH_ || sizeChanged_) {
     outputW_ = surface->w;
     outputH_ = surface->h;
-    layout_ = ComputeLayout(outputW_, outputH_, options_->aspect, options_->integerScaling);
+    layout_ = ComputeLayout(outputW_, outputH_, settings_->aspect, settings_->integerScaling);
     scaler_.SetSize(layout_.picture.w, layout_.picture.h);
     full = true;
   }
@@ -218,16 +243,14 @@ void VideoOutput::PresentSurface(bool full) {
                                                     SDL_PIXELFORMAT_ARGB8888);
     if (!bufferSurface_) return;
   }
+  const SDL_PixelFormat* format = direct ? surface->format : bufferSurface_->format;
   if (full) {
-    const SDL_PixelFormat* format = direct ? surface->format : bufferSurface_->format;
     for (int i = 0; i < 256; ++i) {
       const DacEntry& c = Dac()[i];
       palette_[i] = SDL_MapRGB(format, ExpandChannel(c.r), ExpandChannel(c.g), ExpandChannel(c.b));
     }
   }
 
-  Band bands[MaxBands];
-  const int count = BandsToDraw(full, shownScreen_.data(), bands);
   if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   std::uint32_t* base;
@@ -241,13 +264,11 @@ void VideoOutput::PresentSurface(bool full) {
     base = static_cast<std::uint32_t*>(bufferSurface_->pixels);
     pitch = bufferSurface_->pitch / 4;
   }
+  Rect drawn[MaxBands];
+  const int rectCount = DrawPicture(full, SDL_MapRGB(format, 0, 0, 0), base, pitch, drawn);
   SDL_Rect rects[MaxBands];
-  int rectCount = 0;
-  for (int i = 0; i < count; ++i) {
-    const Rect r = scaler_.Draw(Screen.data(), palette_.data(), bands[i], base, pitch);
-    if (r.w <= 0 || r.h <= 0) continue;
-    rects[rectCount++] = {r.x + p.x, r.y + p.y, r.w, r.h};
-  }
+  for (int i = 0; i < rectCount; ++i)
+    rects[i] = {drawn[i].x + p.x, drawn[i].y + p.y, drawn[i].w, drawn[i].h};
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (!direct) {
     for (int i = 0; i < rectCount; ++i) {
@@ -269,7 +290,7 @@ void VideoOutput::PresentRenderer(bool full) {
   if (w != outputW_ || h != outputH_ || sizeChanged_) {
     outputW_ = w;
     outputH_ = h;
-    layout_ = ComputeLayout(w, h, options_->aspect, options_->integerScaling);
+    layout_ = ComputeLayout(w, h, settings_->aspect, settings_->integerScaling);
     const int tw = ScreenWidth * layout_.factorX, th = ScreenHeight * layout_.factorY;
     if (scaler_.Width() != tw || scaler_.Height() != th || !texture_) {
       if (texture_) SDL_DestroyTexture(texture_);
@@ -287,12 +308,11 @@ void VideoOutput::PresentRenderer(bool full) {
     for (int i = 0; i < 256; ++i)
       palette_[i] = Argb(Dac()[i]);
   }
-  Band bands[MaxBands];
-  const int count = BandsToDraw(full, shownScreen_.data(), bands);
   const int tw = scaler_.Width();
+  Rect drawn[MaxBands];
+  const int count = DrawPicture(full, Argb(DacEntry{}), buffer_.data(), tw, drawn);
   for (int i = 0; i < count; ++i) {
-    const Rect r = scaler_.Draw(Screen.data(), palette_.data(), bands[i], buffer_.data(), tw);
-    if (r.w <= 0 || r.h <= 0) continue;
+    const Rect& r = drawn[i];
     const SDL_Rect rect{r.x, r.y, r.w, r.h};
     SDL_UpdateTexture(texture_, &rect, &buffer_[static_cast<std::size_t>(r.y) * tw + r.x], tw * 4);
   }
@@ -304,17 +324,15 @@ void VideoOutput::PresentRenderer(bool full) {
   SDL_RenderPresent(renderer_);
 }
 
-void VideoOutput::SetIconOnce() {
-  if (iconSet_) return;
-  constexpr int Size = 64;
-  std::vector<std::uint8_t> pixels = FlyIcon(Size);
-  if (pixels.empty()) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), Size, Size, 32, Size * 4,
-                                                         SDL_PIXELFORMAT_RGBA32);
-  if (!icon) return;
-  SDL_SetWindowIcon(window_, icon);
-  SDL_FreeSurface(icon);
-  iconSet_ = true;
+void VideoOutput::SetIcon(const RgbaPicture& icon) {
+  const int w = icon.width, h = icon.height;
+  if (w <= 0 || h <= 0 || icon.pixels.size() != static_cast<std::size_t>(w) * h * 4) return;
+  // SDL copies the pixels; it only reads them here.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icon.pixels.data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace mukha

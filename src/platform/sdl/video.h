@@ -14,7 +14,7 @@
 
 #include "platform/palette.h"
 #include "platform/sdl/scaler.h"
-#include "shell/options.h"
+#include "platform/sdl/sdl_host.h"
 
 namespace mukha {
 
@@ -26,7 +26,7 @@ class VideoOutput {
   ~VideoOutput();
 
   // Creates the window, hidden; false with a one-line reason in *error.
-  bool Open(const Options& options, std::string* error);
+  bool Open(const SdlSettings& settings, std::string* error);
 
   void Show();
   void Hide();
@@ -36,6 +36,10 @@ class VideoOutput {
   std::uint32_t WindowId() const { return windowId_; }
   // Which path draws: "software" or the name of the SDL renderer.
   const std::string& PathName() const { return pathName_; }
+
+  // While paused the window shows the Screen dimmed with the settings' pause banner over it;
+  // the Screen itself stays as it is.
+  void SetPaused(bool paused);
 
   // The window changed size, or needs its content again.
   void SizeChanged() { sizeChanged_ = true; }
@@ -55,10 +59,13 @@ class VideoOutput {
   void Present();
   void PresentSurface(bool full);
   void PresentRenderer(bool full);
+  // Draws the Screen (all of it, or what changed) or the paused frame into `out` with
+  // palette_, and returns how many rectangles of output pixels it wrote into `drawn`.
+  int DrawPicture(bool full, std::uint32_t black, std::uint32_t* out, int pitch, Rect* drawn);
   void RefreshInterval();
-  void SetIconOnce();
+  void SetIcon(const RgbaPicture& icon);
 
-  const Options* options_ = nullptr;
+  const SdlSettings* settings_ = nullptr;
   SDL_Window* window_ = nullptr;
   std::uint32_t windowId_ = 0;
   SDL_Renderer* renderer_ = nullptr;
@@ -81,11 +88,12 @@ class VideoOutput {
   std::array<std::uint8_t, 320 * 200> shownScreen_{};
   DacTable shownDac_{};
   std::array<std::uint32_t, 256> palette_{};
+  bool paused_ = false;
+  std::vector<std::uint32_t> pausedFrame_;  // 320x200, while paused
 
   std::int64_t lastPresentNs_ = 0;
   std::int64_t frameNs_ = 16'666'667;
   bool pending_ = false;
-  bool iconSet_ = false;
 };
 
 }  // namespace mukha

@@ -1,4 +1,4 @@
-#include "platform/sdl/icon.h"
+#include "sprites/icon.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
-// The program's icon: the fly, drawn from its sprite through the palette.
+// The program's icon: the fly, drawn from its sprite through the palette, for the window
+// and for the icons installed with the game.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,52 @@
+// What the shell hands the desktop host besides the options: the icon and the pause banner,
+// both in the game's own looks.
+#include "shell/desktop.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "rules/cp866.h"
+#include "rules/font.h"
+#include "sprites/icon.h"
+#include "support/fake_host.h"
+
+namespace mukha::testing {
+namespace {
+
+using Desktop = PlatformTest;
+
+TEST_F(Desktop, ThePauseBannerIsTheGamesFontOnABlackPlate) {
+  Options options;
+  options.scale = 2;
+  options.aspect = AspectMode::Square;
+  const SdlSettings settings = DesktopSettings(options);
+  EXPECT_EQ(settings.scale, 2);
+  EXPECT_EQ(settings.aspect, AspectMode::Square);
+
+  // The same word drawn by DrawText with its first cell at (100 - 8, 50), in a 4-pixel margin.
+  ClearScreen();
+  DrawText(100 - 8, 50, 8, Cp866(u8"ПАУЗА"));
+  const IndexedPicture& banner = settings.pauseBanner;
+  ASSERT_EQ(banner.width, 5 * 8 - 1 + 8);
+  ASSERT_EQ(banner.height, 7 + 8);
+  ASSERT_EQ(banner.pixels.size(), static_cast<std::size_t>(banner.width * banner.height));
+  int strokes = 0;
+  for (int y = 0; y < banner.height; ++y) {
+    for (int x = 0; x < banner.width; ++x) {
+      const std::uint8_t p = banner.pixels[static_cast<std::size_t>(y * banner.width + x)];
+      ASSERT_EQ(p, Screen[static_cast<std::size_t>((50 - 4 + y) * ScreenWidth + 100 - 4 + x)])
+          << x << "," << y;
+      strokes += p == 15;
+    }
+  }
+  EXPECT_GT(strokes, 60);
+
+  // The icon is the fly in the game's colours.
+  EXPECT_EQ(settings.icon.width, 64);
+  EXPECT_EQ(settings.icon.height, 64);
+  EXPECT_EQ(settings.icon.pixels, FlyIcon(64));
+  EXPECT_FALSE(settings.icon.pixels.empty());
+}
+
+}  // namespace
+}  // namespace mukha::testing
