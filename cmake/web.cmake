@@ -25,9 +25,11 @@ add_library(mukha_core STATIC ${MUKHA_SOURCES})
 target_include_directories(mukha_core PUBLIC src)
 target_include_directories(mukha_core SYSTEM PUBLIC "${MUKHA_CLI11_INCLUDE}")
 target_compile_definitions(mukha_core PUBLIC MUKHA_VERSION="${PROJECT_VERSION}")
-# ProgramExit is thrown through the logic, CLI11 reports through exceptions.
-target_compile_options(mukha_core PUBLIC -fexceptions)
-target_link_options(mukha_core PUBLIC -fexceptions)
+# ProgramExit is thrown through the logic, CLI11 reports through exceptions. The page is
+# downloaded, so the smallest code, optimised across the whole program (a game step still
+# takes microseconds).
+target_compile_options(mukha_core PUBLIC -fexceptions -Oz -flto)
+target_link_options(mukha_core PUBLIC -fexceptions -Oz -flto)
 
 set(MUKHA_PAGE "${CMAKE_SOURCE_DIR}/src/platform/web/page.js")
 add_executable(mukha src/shell/main.cpp)
