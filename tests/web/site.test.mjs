@@ -123,6 +123,27 @@ describe('the page', {concurrency: true}, () => {
     await page.context().close();
   });
 
+  test('the clock stands still while the tab is hidden and goes on without catching up', async () => {
+    const page = await openPage(browser, server.url, 'seed=1');
+    await waitForTick(page, 20);
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(200);
+    const hiddenAt = await page.evaluate(() => window.mukha.ticks());
+    await page.waitForTimeout(1500);  // 27 ticks, which a catch-up would add
+    assert.equal(await page.evaluate(() => window.mukha.ticks()), hiddenAt);
+    assert.equal(await page.title(), 'mukha (paused)');
+    await setHidden(false);
+    await page.waitForTimeout(300);
+    const t = await page.evaluate(() => window.mukha.ticks());
+    assert.ok(t >= hiddenAt + 3 && t < hiddenAt + 20, `tick ${t} after resuming at ${hiddenAt}`);
+    assert.equal(await page.title(), 'mukha');
+    await page.context().close();
+  });
+
   test('a malformed parameter shows the desktop\'s one-line error and draws nothing', async () => {
     const cases = [
       {query: 'seed=1&script=300+Down;abc+Enter', args: []},
