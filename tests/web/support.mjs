@@ -144,8 +144,12 @@ export function scriptText(query) {
 
 // Runs the native binary headless with a script file named `script` in a folder of its
 // own, as the page names it; returns its exit status, stdout, stderr and the folder.
+const folders = [];
+process.on('exit', () => folders.forEach((dir) => fs.rmSync(dir, {recursive: true, force: true})));
+
 export function runHeadless(script, args) {
   const dir = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || '/tmp'), 'mukha-web-'));
+  folders.push(dir);
   if (script !== null) fs.writeFileSync(path.join(dir, 'script'), script);
   const result = spawnSync(binary, ['--headless', ...(script !== null ? ['--script', 'script'] : []), ...args],
                            {cwd: dir, encoding: 'utf8'});
