@@ -14,15 +14,21 @@ set(MUKHA_CLI11_INCLUDE "${CMAKE_BINARY_DIR}/cli11")
 file(MAKE_DIRECTORY "${MUKHA_CLI11_INCLUDE}")
 file(CREATE_LINK "${MUKHA_CLI11_DIR}" "${MUKHA_CLI11_INCLUDE}/CLI" SYMBOLIC)
 
+# emcc would quietly offer its own old SDL headers: an SDL.h that stops the build instead.
+set(MUKHA_NO_SDL_INCLUDE "${CMAKE_BINARY_DIR}/no-sdl")
+file(WRITE "${MUKHA_NO_SDL_INCLUDE}/SDL.h"
+     "#error \"SDL is not part of the browser build: this file belongs to the desktop host\"\n")
+
 file(GLOB_RECURSE MUKHA_SOURCES CONFIGURE_DEPENDS src/*.cpp)
 list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/shell/main\\.cpp$")
 list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/platform/sdl/.*")
-# The desktop host's settings from the command line, which name its SDL types.
-list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/shell/desktop\\.cpp$")
+# The desktop host's settings, from the command line and the settings file, which name its
+# SDL types.
+list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/shell/(desktop|settings)\\.cpp$")
 list(FILTER MUKHA_SOURCES EXCLUDE REGEX ".*/src/platform/png_file\\.cpp$")
 
 add_library(mukha_core STATIC ${MUKHA_SOURCES})
-target_include_directories(mukha_core PUBLIC src)
+target_include_directories(mukha_core PUBLIC src "${MUKHA_NO_SDL_INCLUDE}")
 target_include_directories(mukha_core SYSTEM PUBLIC "${MUKHA_CLI11_INCLUDE}")
 target_compile_definitions(mukha_core PUBLIC MUKHA_VERSION="${PROJECT_VERSION}")
 # ProgramExit is thrown through the logic, CLI11 reports through exceptions. The page is

@@ -18,6 +18,7 @@
 #else
 #include "platform/sdl/sdl_host.h"
 #include "shell/desktop.h"
+#include "shell/settings.h"
 #endif
 #include "platform/timeline.h"
 #include "shell/errors.h"
@@ -68,6 +69,27 @@ int Run(int argc, char** argv) {
   Options options;
   if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
 
+  // The window's settings file; the headless host never reads it, so tests and recordings
+  // never depend on it. A mistake in it is a warning: the player is never locked out.
+  std::string settingsPath, settingsText;
+#ifndef __EMSCRIPTEN__  // the page keeps its settings in the browser
+  if (!options.headless && !options.noConfig) {
+    settingsPath = options.configPath.empty() ? DefaultSettingsPath() : options.configPath;
+    std::string error;
+    if (settingsPath.empty()) {
+      // No home folder to keep it in: the game runs on the command line alone.
+    } else if (!ReadSettingsFile(settingsPath, &settingsText, &error)) {
+      PrintError(error + "; going on without it");
+      settingsPath.clear();
+    } else {
+      std::vector<std::string> warnings;
+      ApplySettings(ParseSettings(settingsText, settingsPath, &warnings), &options);
+      for (const std::string& warning : warnings)
+        PrintError(warning);
+    }
+  }
+#endif
+
   // Everything the command line names is checked before anything is drawn.
   Timeline timeline;
   if (!options.scriptPath.empty()) {
@@ -89,6 +111,10 @@ int Run(int argc, char** argv) {
   }
 
   std::unique_ptr<Host> host;
+#ifndef __EMSCRIPTEN__
+  DesktopHost* desktop = nullptr;
+  SdlWindowState before;
+#endif
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(timeline, TimeOfDaySeed());
   } else {
@@ -96,11 +122,14 @@ int Run(int argc, char** argv) {
     host = MakeWebHost({options.volume, options.mute}, timeline);
 #else
     std::string error;
-    host = MakeSdlHost(DesktopSettings(options), timeline, &error);
-    if (!host) {
+    auto sdl = MakeSdlHost(DesktopSettings(options), timeline, &error);
+    if (!sdl) {
       PrintError(error);
       return 1;
     }
+    desktop = sdl.get();
+    before = desktop->WindowState();
+    host = std::move(sdl);
 #endif
   }
   // The trace is made only once the run is sure to start.
@@ -153,6 +182,16 @@ int Run(int argc, char** argv) {
                 seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0,
                 static_cast<unsigned long long>(WaitsSoFar()));
   }
+#ifndef __EMSCRIPTEN__
+  if (desktop && !settingsPath.empty()) {
+    const auto changes = WindowChanges(before, desktop->WindowState());
+    std::string error;
+    if (!changes.empty() &&
+        !WriteSettingsFile(settingsPath, UpdateSettingsText(settingsText, changes), &error)) {
+      PrintError(error);
+    }
+  }
+#endif
   SetHost(nullptr);
   if (trace) std::fclose(trace);
   return code;

@@ -25,8 +25,8 @@ std::optional<Keystroke> KeystrokeForKey(SDL_Keycode key, std::uint16_t modifier
 // The PC (set 1) scan code of a key, for the keystroke of the character it types; 0 if none.
 std::uint8_t PcScanCode(SDL_Scancode code);
 
-// The keystroke of a gamepad button: the d-pad as the arrows, south as Space, Start as Enter,
-// Back and east as Esc. Nothing for other buttons.
+// The keystroke of a gamepad button: the d-pad as the arrows, south as Space, west as Enter,
+// Back and east as Esc. Nothing for other buttons (Start is the host's: it pauses).
 std::optional<Keystroke> KeystrokeForButton(SDL_GameControllerButton button);
 
 // One axis of the left stick as two direction buttons, with a gap between the press and
