@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/pit/tick_clock.h"
 #include "platform/platform.h"
 #include "platform/recording.h"
-#include "platform/sdl/tick_clock.h"
+#include "platform/pit/tick_clock.h"
 #include "support/png_read.h"
 #include "title/title.h"
 

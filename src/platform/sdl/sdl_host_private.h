@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/pit/tick_clock.h"
 #include "platform/sdl/arcade_keys.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/monotonic_clock.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/sdl/tick_clock.h"
 #include "platform/sdl/video.h"
 
 namespace mukha::sdl_host {
