@@ -12,6 +12,9 @@ ctest --preset default
 # The Debian package, from a Release build of its own (build-release/).
 scripts/check-package.sh
 
+# The browser version: built with emscripten, tested in headless Chromium.
+scripts/web-test.sh
+
 # Under the sanitizers (ASan, UBSan, the C++ library's assertions): the same tests in the debug
 # build, then half a minute of soak, random play with the game's invariants checked after
 # every step (scripts/soak.sh; a fault prints the key script that replays it).
