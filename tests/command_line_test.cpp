@@ -92,18 +92,18 @@ TEST(CommandLine, OptionErrorsTakeOneFormAndPointToTheHelp) {
 // command line is refused and the script stays as it was.
 TEST(CommandLine, AnOutputOntoTheScriptIsRefusedAndTheScriptKept) {
   namespace fs = std::filesystem;
-  const std::string dir = TempDir();
-  const std::string script = dir + "/s.txt";
+  const TempDir dir;
+  const std::string script = dir / "s.txt";
   WriteFile(script, ExitScript);
-  fs::create_directory(dir + "/sub");
-  fs::create_symlink(script, dir + "/link.txt");
-  fs::create_hard_link(script, dir + "/hard.txt");
+  fs::create_directory(dir / "sub");
+  fs::create_symlink(script, dir / "link.txt");
+  fs::create_hard_link(script, dir / "hard.txt");
   const std::vector<std::string> cases[] = {
       {"--trace-sound", script},
       {"--screenshot", "5:" + script},
-      {"--trace-sound", dir + "/sub/../s.txt"},
-      {"--trace-sound", dir + "/link.txt"},
-      {"--screenshot", "20:" + dir + "/other.png", "--screenshot", "5:" + dir + "/hard.txt"},
+      {"--trace-sound", dir / "sub/../s.txt"},
+      {"--trace-sound", dir / "link.txt"},
+      {"--screenshot", "20:" + dir / "other.png", "--screenshot", "5:" + dir / "hard.txt"},
   };
   for (const auto& outputs : cases) {
     std::vector<std::string> args{"--headless", "--script", script};
@@ -114,7 +114,7 @@ TEST(CommandLine, AnOutputOntoTheScriptIsRefusedAndTheScriptKept) {
     EXPECT_NE(run.err.find("is the --script file"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(ReadFile(script), ExitScript) << outputs.back();
-    EXPECT_FALSE(fs::exists(dir + "/other.png"));
+    EXPECT_FALSE(fs::exists(dir / "other.png"));
   }
   // A device is no file to destroy: it may be read and written at once.
   const RunResult run = RunMukha(
@@ -125,8 +125,8 @@ TEST(CommandLine, AnOutputOntoTheScriptIsRefusedAndTheScriptKept) {
 // A screenshot after the tick --until ends the run at would silently never be taken; one at
 // that very tick is taken before the run ends.
 TEST(CommandLine, AScreenshotAfterTheEndOfTheRunIsRefused) {
-  const std::string dir = TempDir();
-  const std::string shot = dir + "/shot.png";
+  const TempDir dir;
+  const std::string shot = dir / "shot.png";
   const RunResult late = RunMukha({"--headless", "--until", "100", "--screenshot", "250:" + shot});
   EXPECT_EQ(late.exitCode, 2);
   EXPECT_EQ(late.err,

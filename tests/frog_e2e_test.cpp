@@ -245,13 +245,13 @@ TEST(FrogEndToEnd, AutopilotBeatsTheFrogAndTheBinaryReplaysIt) {
   ASSERT_EQ(failure, "") << "in-process run; script so far:\n" << host.script;
   ASSERT_TRUE(host.emergedTick && host.sawTheEnd) << host.script;
 
-  const std::string dir = TempDir();
-  SCOPED_TRACE("script and screenshots in " + dir);
-  WriteFile(dir + "/frog.txt", host.script);
-  const std::string emergedPng = dir + "/emerged.png", theEndPng = dir + "/the-end.png";
+  const TempDir dir;
+  SCOPED_TRACE("script and screenshots in " + dir.Path());
+  WriteFile(dir / "frog.txt", host.script);
+  const std::string emergedPng = dir / "emerged.png", theEndPng = dir / "the-end.png";
   const RunResult run = RunMukha(
       {"--headless", "--seed", std::to_string(Seed), "--start-kills", "99", "--script",
-       dir + "/frog.txt", "--screenshot", std::to_string(*host.emergedTick) + ":" + emergedPng,
+       dir / "frog.txt", "--screenshot", std::to_string(*host.emergedTick) + ":" + emergedPng,
        "--screenshot", std::to_string(*host.theEndTick) + ":" + theEndPng});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");

@@ -68,26 +68,23 @@ void ExpectRows(const IndexedImage& shot, const std::vector<std::uint8_t>& expec
 }
 
 TEST(ScreensEndToEnd, TitleMenuRulesBackAndExit) {
-  const std::string dir = TempDir();
+  const TempDir dir;
   // Down to INFO once the title is in, Enter; Esc leaves the rules; Down, Down, Enter exits.
-  WriteFile(dir + "/script.txt", "230 Down\n240 Enter\n320 Esc\n360 Down\n365 Down\n370 Enter\n");
+  WriteFile(dir / "script.txt", "230 Down\n240 Enter\n320 Esc\n360 Down\n365 Down\n370 Enter\n");
   const std::string shots[] = {"sliding", "menu", "press", "rules", "again"};
   const int ticks[] = {100, 228, 252, 300, 350};
-  std::vector<std::string> args = {"--headless", "--seed", "3", "--script", dir + "/script.txt"};
+  std::vector<std::string> args = {"--headless", "--seed", "3", "--script", dir / "script.txt"};
   for (int i = 0; i < 5; ++i) {
     args.push_back("--screenshot");
-    args.push_back(std::to_string(ticks[i]) + ":" + dir + "/" + shots[i] + ".png");
+    args.push_back(std::to_string(ticks[i]) + ":" + dir / shots[i] + ".png");
   }
   const RunResult run = RunMukha(args);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  std::string banner;
-  for (std::string_view line : ExitBanner)
-    banner += std::string(line) + "\n";
-  EXPECT_EQ(run.out, banner);
+  EXPECT_EQ(run.out, ExitBannerText());
 
   IndexedImage image[5];
   for (int i = 0; i < 5; ++i)
-    ASSERT_TRUE(ReadIndexedPng(dir + "/" + shots[i] + ".png", &image[i])) << shots[i];
+    ASSERT_TRUE(ReadIndexedPng(dir / shots[i] + ".png", &image[i])) << shots[i];
   const auto& [sliding, menu, press, rules, again] = image;
 
   // Halfway through the slide-in: DISAST rests while E comes in from the right; no menu yet.

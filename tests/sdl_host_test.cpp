@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/tick_clock.h"
 #include "support/png_read.h"
+#include "support/run_binary.h"
 
 namespace mukha {
 namespace {
@@ -51,8 +52,6 @@ class SdlHostTest : public ::testing::Test {
   SdlHostTest() { settings_.pauseBanner = {2, 1, {15, 0}}; }
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     ResetPlatformState();
     std::string error;
     start_ = clock_.NowNs();
@@ -126,6 +125,10 @@ class SdlHostTest : public ::testing::Test {
     return (r << 16) | (g << 8) | b;
   }
 
+  // SDL's dummy drivers for this test only: the next test, or a binary it runs, finds the
+  // environment as it was.
+  testing::ScopedEnv videoDriver_{"SDL_VIDEODRIVER", "dummy"};
+  testing::ScopedEnv audioDriver_{"SDL_AUDIODRIVER", "dummy"};
   SdlSettings settings_;
   VirtualClock clock_;
   std::int64_t start_ = 0;  // the host's tick 0
@@ -178,17 +181,19 @@ TEST_F(SdlHostTest, HostKeysDoTheirWorkAndNeverReachTheGame) {
   EXPECT_EQ(Title(), "mukha");
 
   // F12 writes the Screen to a new file each time, never over an older one.
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  char dir[] = "/tmp/mukha-shots-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  ASSERT_EQ(chdir(dir), 0);
+  const testing::TempDir dir;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  struct BackHome {
+    std::filesystem::path to;
+    ~BackHome() { std::filesystem::current_path(to); }
+  } backHome{previous};
   PutPixel(3, 4, 200);
   for (int i = 0; i < 3; ++i)
     Key(SDLK_F12, SDL_SCANCODE_F12);
   EXPECT_EQ(Codes(), V{});
   std::vector<std::string> shots;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
     shots.push_back(entry.path().filename().string());
     testing::IndexedImage image;
     ASSERT_TRUE(testing::ReadIndexedPng(entry.path().string(), &image)) << entry.path();
@@ -197,8 +202,6 @@ TEST_F(SdlHostTest, HostKeysDoTheirWorkAndNeverReachTheGame) {
   EXPECT_EQ(shots.size(), 3u);
   for (const std::string& name : shots)
     EXPECT_EQ(name.rfind("mukha-", 0), 0u) << name;
-  ASSERT_EQ(chdir(previous), 0);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
