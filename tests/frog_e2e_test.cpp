@@ -21,6 +21,7 @@
 #include "shell/shell.h"
 #include "sprites/sprites.h"
 #include "support/fake_host.h"
+#include "support/logic_state.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"
 
@@ -216,16 +217,10 @@ void ExpectSameAsSeen(const IndexedImage& image, const ScreenCopy& seen) {
   EXPECT_EQ(differ, 0) << "pixels where the binary's screenshot differs from the autopilot's run";
 }
 
-TEST(FrogEndToEnd, AutopilotBeatsTheFrogAndTheBinaryReplaysIt) {
-  // The program's start: everything a run begins with at 0.
-  ResetPlatformState();
-  Screen.fill(0);
-  for (auto& slot : SaveSlot)
-    slot.fill(0);
-  WingFrame = 0;
-  Game = GameState{};
-  FrogSave.fill(0);
-  MenuChoice = 0;
+// The fixture starts from the program's start: everything a run begins with at 0.
+using FrogEndToEnd = LogicStateTest;
+
+TEST_F(FrogEndToEnd, AutopilotBeatsTheFrogAndTheBinaryReplaysIt) {
   SetFixedSeed(Seed);
   PracticeStartKills = 99;
 
@@ -241,7 +236,6 @@ TEST(FrogEndToEnd, AutopilotBeatsTheFrogAndTheBinaryReplaysIt) {
     failure = exit.message;
   }
   SetHost(nullptr);
-  PracticeStartKills = 0;
   ASSERT_EQ(failure, "") << "in-process run; script so far:\n" << host.script;
   ASSERT_TRUE(host.emergedTick && host.sawTheEnd) << host.script;
 

@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/logic_state.h"
 
 namespace mukha::testing {
 namespace {
 
-class Headless : public ::testing::Test {
+class Headless : public LogicStateTest {
  protected:
   void SetUp() override {
-    ResetPlatformState();
+    LogicStateTest::SetUp();
     SetHost(&host);
   }
-  void TearDown() override { SetHost(nullptr); }
 
   Timeline timeline;
   HeadlessHost host{timeline, 1};

@@ -98,12 +98,13 @@ TEST(Script, JunkIsQuotedAsOneShortPrintableLine) {
   EXPECT_NE(error->find(dir.Path() + ": "), std::string::npos) << *error;
 }
 
-TEST(Script, KeysOfOneTickGoInInFileOrder) {
+using ScriptRun = PlatformTest;
+
+// A real file with comments, a CR LF ending and a blank line; the # key itself is char:35.
+TEST_F(ScriptRun, KeysOfOneTickGoInInFileOrder) {
   const TempDir dir;
-  WriteFile(dir / "keys.txt", "# a comment\n2 Up   # trailing comment\n2 H\r\n\n9 char:32\n");
-  ResetPlatformState();
-  FakeHost host;
-  SetHost(&host);
+  WriteFile(dir / "keys.txt",
+            "# a comment\n2 Up   # trailing comment\n2 H\r\n\n9 char:32\n9 char:35 # the # key\n");
   ASSERT_FALSE(LoadScript(dir / "keys.txt", host.timeline));
   EXPECT_EQ(host.timeline.NextKeyTick(), 2u);
   host.SetTime(2);
@@ -114,7 +115,8 @@ TEST(Script, KeysOfOneTickGoInInFileOrder) {
   EXPECT_FALSE(KeyPressed());
   EXPECT_EQ(ReadKey(), 32);
   EXPECT_EQ(host.Ticks(), 9u);
-  SetHost(nullptr);
+  EXPECT_EQ(ReadKey(), '#');
+  EXPECT_FALSE(KeyPressed());
 }
 
 }  // namespace

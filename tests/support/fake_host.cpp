@@ -1,7 +1,6 @@
 #include "support/fake_host.h"
 
 #include "platform/platform.h"
-#include "sprites/sprites.h"
 
 namespace mukha::testing {
 
@@ -30,16 +29,12 @@ void FakeHost::WaitForKey() {
 }
 
 void PlatformTest::SetUp() {
-  ResetPlatformState();
+  LogicStateTest::SetUp();
   SetHost(&host);
-  Screen.fill(0);
-  for (auto& slot : SaveSlot)
-    slot.fill(0);
-  WingFrame = 0;
 }
 
 void PlatformTest::TearDown() {
-  SetHost(nullptr);
+  LogicStateTest::TearDown();
 }
 
 }  // namespace mukha::testing
