@@ -40,6 +40,58 @@ TEST(CommandLine, HelpIsAPageOfEightyColumnsEndingWithTheKeys) {
     EXPECT_NE(run.out.find(key, keys), std::string::npos) << key;
 }
 
+TEST(CommandLine, VersionIsOneLine) {
+  const RunResult run = RunMukha({"--version"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "mukha 2.0.0\n");
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  EXPECT_EQ(RunMukha({"-h"}).out, RunMukha({"--help"}).out);
+}
+
+// Every option in each of its forms, values at both ends of their ranges: taken without a
+// word, and the run goes on to its end.
+TEST(CommandLine, EveryOptionIsTakenInEachFormAtBothEndsOfItsRange) {
+  const TempDir dir;
+  WriteFile(dir / "s.txt", "0 Enter\n");
+  const std::vector<std::string> cases[] = {
+      {"--scale", "1"},
+      {"--scale=12"},
+      {"--aspect", "4:3"},
+      {"--aspect=square"},
+      {"--integer", "--fullscreen"},
+      {"--volume", "0"},
+      {"--volume=100"},
+      {"--mute"},
+      {"--mute", "--volume", "50"},  // muted at 50: F10 unmutes to it
+      {"--repeat-rate", "1"},
+      {"--repeat-rate=60"},
+      {"--no-focus-pause"},
+      {"--seed", "0"},
+      {"--seed=18446744073709551615"},
+      {"--start-kills", "0"},
+      {"--start-kills=99"},
+      {"--script", dir / "s.txt"},
+      {"--script=" + dir / "s.txt"},
+      {"--screenshot", "0:" + dir / "a.png"},
+      {"--screenshot=0:" + dir / "b.png", "--screenshot", "0:" + dir / "c.png"},
+      {"--trace-sound", dir / "t.txt"},
+      {"--trace-sound=" + dir / "u.txt"},
+      {"--headless"},  // a flag given twice is the same flag
+  };
+  for (const auto& options : cases) {
+    std::vector<std::string> args{"--headless", "--until=0"};
+    args.insert(args.end(), options.begin(), options.end());
+    const RunResult run = RunMukha(args);
+    EXPECT_EQ(run.exitCode, 0) << options.front() << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+  }
+  for (const char* shot : {"a.png", "b.png", "c.png"})
+    EXPECT_TRUE(std::filesystem::exists(dir / shot)) << shot;
+  EXPECT_TRUE(std::filesystem::exists(dir / "t.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "u.txt"));
+}
+
 // Every mistake in an option is told in one line of one form, naming the option and pointing
 // to the help, with exit code 2 and nothing run.
 TEST(CommandLine, OptionErrorsTakeOneFormAndPointToTheHelp) {
@@ -58,6 +110,13 @@ TEST(CommandLine, OptionErrorsTakeOneFormAndPointToTheHelp) {
       {{"--screenshot"}, "--screenshot: needs TICK:FILE"},
       {{"--mute=3"}, "--mute: takes no value"},
       {{"--seed", "1", "--seed", "2"}, "--seed: given more than once"},
+      {{"--until", "3", "--until=3"}, "--until: given more than once"},
+      {{"--scale", "2", "--scale", "2"}, "--scale: given more than once"},
+      {{"--volume", "1", "--volume", "2"}, "--volume: given more than once"},
+      {{"--volume", "-1"}, "--volume: '-1' is not in 0..100"},
+      {{"--repeat-rate", "61"}, "--repeat-rate: 61 is not in 1..60"},
+      {{"--scale", "13"}, "--scale: 13 is not in 1..12"},
+      {{"--aspect", ""}, "--aspect: '' is not 4:3 or square"},
       {{"--scale", "0"}, "--scale: 0 is not in 1..12"},
       {{"--scale=3.5"}, "--scale: '3.5' is not in 1..12"},
       {{"--volume", "101"}, "--volume: 101 is not in 0..100"},

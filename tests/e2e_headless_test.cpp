@@ -15,6 +15,16 @@ namespace {
 // Leaves through the menu's EXIT: Down, Down, Enter, well after the title has slid in.
 constexpr const char* ExitScript = "300 Down\n310 Down\n320 Enter\n";
 
+// A run refused before it starts: exit code 2, nothing on stdout, one line on stderr that
+// holds `message`.
+void ExpectRefused(const std::vector<std::string>& args, const std::string& message) {
+  const RunResult run = RunMukha(args);
+  EXPECT_EQ(run.exitCode, 2) << message << "\n" << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;
+  EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
 TEST(EndToEnd, ExitFromTheMenuPrintsTheBannerAndTheScreenshotCarriesThePalette) {
   const TempDir dir;
   WriteFile(dir / "exit.txt", ExitScript);
@@ -48,13 +58,8 @@ TEST(EndToEnd, ABadScriptEndsWithCodeTwoAndOneLineBeforeAnythingRuns) {
       {{"--headless", "--script", dir / "bad.txt"}, dir / "bad.txt:2: unknown key 'Fly'"},
       {{"--headless", "--script", dir / "none.txt"}, dir / "none.txt: cannot open"},
   };
-  for (const Case& c : cases) {
-    const RunResult run = RunMukha(c.args);
-    EXPECT_EQ(run.exitCode, 2) << c.message;
-    EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-  }
+  for (const Case& c : cases)
+    ExpectRefused(c.args, c.message);
 }
 
 // Files the run would write are checked before it starts, and none is made when the command
@@ -81,11 +86,7 @@ TEST(EndToEnd, UnwritableOutputIsRefusedBeforeTheRunAndLeavesNoFileBehind) {
     std::vector<std::string> args{"--headless", "--script", dir / "exit.txt", "--trace-sound",
                                   trace};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const RunResult run = RunMukha(args);
-    EXPECT_EQ(run.exitCode, 2) << c.message << "\n" << run.err;
-    EXPECT_TRUE(run.out.empty()) << run.out;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    ExpectRefused(args, c.message);
     EXPECT_FALSE(std::filesystem::exists(trace)) << c.message;
     EXPECT_FALSE(std::filesystem::exists(dir / "a.png")) << c.message;
   }
@@ -113,9 +114,7 @@ TEST(EndToEnd, TicksPastTheLastOneAllowedAreRefused) {
   for (const Case& c : cases) {
     std::vector<std::string> args{"--headless"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const RunResult run = RunMukha(args);
-    EXPECT_EQ(run.exitCode, 2) << c.message;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    ExpectRefused(args, c.message);
   }
   WriteFile(dir / "game.txt", "300 Enter\n1000000 Esc\n");
   const RunResult run =

@@ -43,7 +43,7 @@ TEST_F(Platform, WaitTicksEndsByTheLowByteRule) {
 TEST_F(Platform, WaitTicksBeyondReachGivesUpInsteadOfHanging) {
   host.SetTime(128);
   WaitTicks(300);
-  EXPECT_LE(host.Ticks(), 128u + 256u);
+  EXPECT_EQ(host.Ticks(), 128u + 256u);  // 256 ticks, then it gives up
 }
 
 TEST_F(Platform, ArrowGivesZeroThenScanCodeLikeCapitalLetter) {
