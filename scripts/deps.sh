@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages mukha needs to build, play and test, if any are missing.
-# Sourced by scripts/play.sh and scripts/test.sh.
+# Sourced by scripts/play.sh, scripts/test.sh, scripts/check-package.sh and
+# scripts/readme-pictures.sh.
 set -euo pipefail
 
 MUKHA_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev
                 libgtest-dev libbenchmark-dev)
+
+# What scripts/check-package.sh needs beyond that: CPack's tools for the Debian package and the
+# validators it runs on the package's files.
+# shellcheck disable=SC2034  # used by scripts/check-package.sh
+MUKHA_PACKAGE_CHECK_PACKAGES=(dpkg-dev file binutils lintian desktop-file-utils appstream man-db
+                              libxml2-utils)
 
 # How long to wait for another apt-get (unattended upgrades, on a fresh machine's first
 # minutes) to release the package lock, in seconds.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds mukha and runs every test (installing what they need).
+# Builds mukha and runs every test (installing what they need), then builds the Debian
+# package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -20,3 +21,6 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug
 # --- end of order and undefined behaviour ------------------------------------------------
+
+# The Debian package, from a Release build of its own (build-release/).
+scripts/check-package.sh

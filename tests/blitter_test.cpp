@@ -1,11 +1,54 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "platform/platform.h"
 #include "sprites/sprites.h"
 #include "support/fake_host.h"
 
 namespace mukha::testing {
 namespace {
+
+// The blitter written the plain way, pixel by pixel through PutPixel and GetPixel: what the
+// game's row-by-row blitter must match exactly.
+namespace reference {
+
+void DrawSprite(int s, int x, int y, bool flipped) {
+  for (int v = 0; v < 16; ++v) {
+    for (int u = 0; u < 16; ++u) {
+      const std::uint8_t p = SpriteBank[s][u * 16 + v];
+      if (p != 0) PutPixel(x + u, flipped ? y + 15 - v : y + v, p);
+    }
+  }
+}
+
+void SaveUnder(int slot, int x, int y) {
+  for (int v = 0; v < 16; ++v) {
+    for (int u = 0; u < 16; ++u)
+      SaveSlot[slot][u * 16 + v] = GetPixel(x + u, y + v);
+  }
+}
+
+void RestoreUnder(int slot, int x, int y) {
+  for (int v = 0; v < 16; ++v) {
+    for (int u = 0; u < 16; ++u)
+      PutPixel(x + u, y + v, SaveSlot[slot][u * 16 + v]);
+  }
+}
+
+void DissolveSprite(int s, int x, int y) {
+  for (int u = 0; u < 16; ++u) {
+    for (int v = 0; v < 16; ++v) {
+      if (SpriteBank[s][u * 16 + v] == 0) continue;
+      const int a = Random(15);
+      const int b = Random(15);
+      PutPixel(x + u, y + v, SpriteBank[s][b * 16 + a]);
+    }
+  }
+}
+
+}  // namespace reference
 
 // A fixture with two made-up pictures in otherwise unused bank entries, restored afterwards.
 class Blitter : public PlatformTest {
@@ -151,6 +194,122 @@ TEST_F(Blitter, NumbersOutsideTheBankTouchNothing) {
     DissolveSprite(n, 10, 10);
   }
   EXPECT_EQ(Screen, before);
+}
+
+enum class Op { Draw, DrawFlipped, Save, Restore, Dissolve };
+
+// Runs one operation on the state as it is, with the generator seeded from `seed`; gives
+// the Screen, the slots and the generator's next numbers afterwards.
+struct Outcome {
+  std::array<std::uint8_t, ScreenWidth * ScreenHeight> screen;
+  std::array<Sprite, SlotCount> slots;
+  std::vector<std::uint16_t> next;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome RunOne(bool plain, Op op, int n, int x, int y, std::uint64_t seed) {
+  SetFixedSeed(seed);
+  Randomize();
+  switch (op) {
+    case Op::Draw:
+      plain ? reference::DrawSprite(n, x, y, false) : DrawSprite(n, x, y);
+      break;
+    case Op::DrawFlipped:
+      plain ? reference::DrawSprite(n, x, y, true) : DrawSpriteFlipped(n, x, y);
+      break;
+    case Op::Save:
+      plain ? reference::SaveUnder(n, x, y) : SaveUnder(n, x, y);
+      break;
+    case Op::Restore:
+      plain ? reference::RestoreUnder(n, x, y) : RestoreUnder(n, x, y);
+      break;
+    case Op::Dissolve:
+      plain ? reference::DissolveSprite(n, x, y) : DissolveSprite(n, x, y);
+      break;
+  }
+  Outcome out{Screen, SaveSlot, {}};
+  for (int i = 0; i < 4; ++i)
+    out.next.push_back(Random(1000));
+  return out;
+}
+
+// Every operation against the plain blitter, at every clipped edge and at random places,
+// over Screens of random pixels, with the test sprite and the slots rewritten at random before each
+// trial (so a row copy kept from an earlier bitmap would show), and with the real pictures.
+TEST_F(Blitter, MatchesThePlainBlitterAtEveryEdgeAndAtRandom) {
+  LoadSprites();
+  std::mt19937 rng(2024);
+  auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::vector<std::pair<int, int>> places;
+  for (int x : {-40, -17, -16, -15, -9, -1, 0, 1, 150, 303, 304, 305, 311, 319, 320, 321, 400}) {
+    for (int y : {-40, -17, -16, -15, -7, -1, 0, 1, 90, 183, 184, 185, 190, 199, 200, 201, 300})
+      places.emplace_back(x, y);
+  }
+  for (int i = 0; i < 600; ++i)
+    places.emplace_back(below(362) - 21, below(242) - 21);
+  std::vector<std::array<std::uint8_t, ScreenWidth * ScreenHeight>> screens(3);
+  for (auto& screen : screens) {
+    for (std::uint8_t& p : screen)
+      p = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0 : rng());
+  }
+  std::size_t trial = 0;
+  for (const auto& [x, y] : places) {
+    for (Op op : {Op::Draw, Op::DrawFlipped, Op::Save, Op::Restore, Op::Dissolve}) {
+      ++trial;
+      Screen = screens[trial % screens.size()];
+      const int density = below(5);  // 0: blank, 4: solid
+      for (std::uint8_t& p : SpriteBank[Test])
+        p = below(4) < density ? static_cast<std::uint8_t>(1 + below(255)) : 0;
+      for (Sprite& slot : SaveSlot) {
+        if (below(3) == 0) {
+          for (std::uint8_t& p : slot)
+            p = static_cast<std::uint8_t>(rng());
+        }
+      }
+      const int n = below(2) == 0 ? Test : below(SpriteCount);
+      const auto screen = Screen;
+      const auto slots = SaveSlot;
+      const Outcome plain = RunOne(true, op, n, x, y, static_cast<std::uint64_t>(trial));
+      Screen = screen;
+      SaveSlot = slots;
+      const Outcome fast = RunOne(false, op, n, x, y, static_cast<std::uint64_t>(trial));
+      ASSERT_TRUE(fast == plain) << "operation " << static_cast<int>(op) << " of " << n << " at ("
+                                 << x << ", " << y << ")";
+    }
+  }
+}
+
+// The bank and the slots are plain arrays: whatever was written into them last, directly or
+// by an operation, is what the next operation uses.
+TEST_F(Blitter, DirectWritesToTheBankAndTheSlotsAreSeenAtOnce) {
+  const Sprite first = SpriteBank[Test];
+  DrawSprite(Test, 10, 10);
+  SpriteBank[Test].fill(0);
+  SpriteBank[Test][3 * 16 + 4] = 77;
+  ClearScreen();
+  DrawSprite(Test, 10, 10);
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
+    ASSERT_EQ(Screen[i], i == (10 + 4) * 320 + 10 + 3 ? 77 : 0) << i;
+  SpriteBank[Test] = first;  // back to a picture drawn before
+  ClearScreen();
+  DrawSpriteFlipped(Test, 10, 10);
+  const auto fast = Screen;
+  ClearScreen();
+  reference::DrawSprite(Test, 10, 10, true);
+  EXPECT_EQ(fast, Screen);
+
+  FillScreenWithPattern();
+  SaveUnder(4, 100, 100);
+  SaveSlot[4][5 * 16 + 6] = 200;  // as a test or a fill would write it
+  RestoreUnder(4, 0, 0);
+  EXPECT_EQ(GetPixel(5, 6), 200);
+  EXPECT_EQ(GetPixel(6, 5), Screen[(100 + 5) * 320 + 100 + 6]);
+  SaveSlot[4].fill(0);  // as a new game clears the slots
+  RestoreUnder(4, 0, 0);
+  for (int u = 0; u < 16; ++u) {
+    for (int v = 0; v < 16; ++v)
+      ASSERT_EQ(GetPixel(u, v), 0);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/pit.h"
@@ -170,6 +172,143 @@ TEST(SdlSpeaker, AudioClockStaysAFixedLatencyBehindAndNeverJumpsInSmallSteps) {
   EXPECT_NEAR(start, 200.0 + 19999 * BlockSeconds * 0.999 - Latency, 0.003);
   // After a stall it starts afresh.
   EXPECT_DOUBLE_EQ(timeline.BlockStart(500.0, Block), 500.0 - Latency);
+}
+
+// An audio stream on a fake clock: each block is asked for at a time the test gives, as the
+// device's thread would ask, and the stream can stop and start again as the audio output's
+// does (the timeline afresh, the renderer and the queue going on).
+class FakeStream {
+ public:
+  static constexpr double Latency = 2 * BlockSeconds + 0.004;
+
+  FakeStream() { renderer_.SetGain(Gain); }
+
+  // Renders one block asked for at `now`; true when it made the stream stoppable.
+  bool Render(double now) {
+    std::vector<float> block(Block);
+    const RenderedBlock r =
+        RenderBlock(block.data(), Block, now, renderer_, *timeline_, queue, gate);
+    starts.push_back(r.start);
+    sound.insert(sound.end(), block.begin(), block.end());
+    return r.stoppable;
+  }
+  void Restart() { timeline_ = std::make_unique<AudioTimeline>(Rate, Latency); }
+  bool MayStop() const { return gate.MayStop(queue.Pushed()); }
+  // The host time of sample i.
+  double TimeOf(std::size_t i) const {
+    return starts[i / Block] + static_cast<double>(i % Block) / Rate;
+  }
+  // The first sample louder than `level` from sample `from` on.
+  std::size_t FirstAbove(float level, std::size_t from = 0) const {
+    for (std::size_t i = from; i < sound.size(); ++i) {
+      if (std::fabs(sound[i]) > level) return i;
+    }
+    return sound.size();
+  }
+
+  ToneQueue queue;
+  SilenceGate gate;
+  std::vector<float> sound;
+  std::vector<double> starts;
+
+ private:
+  SpeakerRenderer renderer_{Rate};
+  std::unique_ptr<AudioTimeline> timeline_ = std::make_unique<AudioTimeline>(Rate, Latency);
+};
+
+constexpr float Lsb = 1.0f / 32768;  // one step of 16-bit sound
+
+// After a tone the stream becomes stoppable only once the filters' tails have died down
+// below one step of 16-bit sound and a whole block came out as zeros, and never while a
+// change waits in the queue or has been queued since the silent block.
+TEST(SdlSpeaker, StreamStopsOnlyInSilenceWithNothingQueued) {
+  FakeStream stream;
+  stream.queue.Push({0.05, 440});
+  stream.queue.Push({0.20, 0});
+  double now = FakeStream::Latency;
+  std::size_t stoppedAt = 0;
+  for (int k = 0; k < 200 && stoppedAt == 0; ++k, now += BlockSeconds) {
+    if (stream.Render(now) && stream.MayStop()) stoppedAt = stream.sound.size();
+  }
+  ASSERT_GT(stoppedAt, 0u) << "the stream never became stoppable";
+  const double stopTime = stream.TimeOf(stoppedAt - 1);
+  EXPECT_LT(stopTime, 0.20 + 0.5);
+  std::size_t lastStep = 0;  // the last sample of a step or more
+  for (std::size_t i = 0; i < stoppedAt; ++i) {
+    if (std::fabs(stream.sound[i]) >= Lsb) lastStep = i;
+  }
+  EXPECT_GT(stream.TimeOf(lastStep), 0.20 + SpeakerRenderer::EdgeSeconds);
+  // No step at the stop: the last block is zeros, and the samples before it were below a
+  // step of 16-bit sound already.
+  for (std::size_t i = stoppedAt - Block; i < stoppedAt; ++i)
+    ASSERT_EQ(stream.sound[i], 0.0f) << i;
+  EXPECT_LT(std::fabs(stream.sound[stoppedAt - Block - 1]), Lsb);
+  EXPECT_GT(Peak(stream.sound, 0.1, 0.15), Gain / 2);
+
+  // A change queued after the silent block keeps the stream going until it has been applied
+  // and another silent block followed.
+  stream.queue.Push({now + 0.5, 0});
+  EXPECT_FALSE(stream.MayStop());
+  EXPECT_FALSE(stream.Render(now)) << "a silent block with a change still waiting";
+  EXPECT_FALSE(stream.MayStop());
+  now += 0.6;
+  stream.Render(now);  // applies the change
+  EXPECT_FALSE(stream.MayStop());
+  EXPECT_TRUE(stream.Render(now + BlockSeconds));
+  EXPECT_TRUE(stream.MayStop());
+}
+
+// A tone long after the stream stopped starts at the sample of its time, and sounds sample
+// for sample as in a stream that never stopped. When the device takes longer to open than
+// the latency, the tone still plays from its start.
+TEST(SdlSpeaker, ToneAfterAStopSoundsAsInAStreamThatNeverStopped) {
+  constexpr double Tone = 30.0, Tick = static_cast<double>(PitTickDivisor) / PitClockHz;
+  const std::vector<ToneChange> changes = {{0.05, 440}, {0.2, 0}, {Tone, 523}, {Tone + Tick, 0}};
+  // Never stopped: a block every BlockSeconds, each change known a block before its time.
+  FakeStream always;
+  std::size_t next = 0;
+  for (double t = 0; t < Tone + 0.2; t += BlockSeconds) {
+    while (next < changes.size() && changes[next].time < t + BlockSeconds)
+      always.queue.Push(changes[next++]);
+    always.Render(t + FakeStream::Latency);
+  }
+  const std::size_t alwaysOn = always.FirstAbove(0, SampleAt(1.0));
+  ASSERT_LT(alwaysOn, always.sound.size());
+  EXPECT_GE(always.TimeOf(alwaysOn), Tone);
+  EXPECT_LT(always.TimeOf(alwaysOn), Tone + 1.0 / Rate);
+  // The whole tone but its last sample: its stop falls on the sample grid of each stream.
+  const auto length = static_cast<long>(Tick * Rate) - 1;
+  const std::vector<float> expected(always.sound.begin() + static_cast<long>(alwaysOn),
+                                    always.sound.begin() + static_cast<long>(alwaysOn) + length);
+
+  for (double openTakes : {0.003, 0.010, 0.040, 0.090}) {
+    SCOPED_TRACE("the device opens in " + std::to_string(openTakes) + " s");
+    FakeStream stopping;
+    stopping.queue.Push(changes[0]);
+    stopping.queue.Push(changes[1]);
+    double now = FakeStream::Latency;
+    while (!(stopping.Render(now) && stopping.MayStop()))
+      now += BlockSeconds;
+    ASSERT_LT(now, 1.0);
+    // Stopped. The logic plays the tone at its time; the device opens and asks for blocks.
+    stopping.queue.Push(changes[2]);
+    stopping.queue.Push(changes[3]);
+    stopping.Restart();
+    const std::size_t restart = stopping.sound.size();
+    for (now = Tone + openTakes; now < Tone + 0.2; now += BlockSeconds)
+      stopping.Render(now);
+    const std::size_t on = stopping.FirstAbove(0, restart);
+    ASSERT_LT(on + expected.size(), stopping.sound.size());
+    if (openTakes < FakeStream::Latency) {
+      EXPECT_GE(stopping.TimeOf(on), Tone);
+      EXPECT_LT(stopping.TimeOf(on), Tone + 1.0 / Rate);
+    } else {
+      EXPECT_EQ(on, restart) << "a tone that waited for the device starts its first block";
+    }
+    const std::vector<float> got(stopping.sound.begin() + static_cast<long>(on),
+                                 stopping.sound.begin() + static_cast<long>(on + expected.size()));
+    EXPECT_EQ(got, expected);
+  }
 }
 
 TEST(SdlSpeaker, VolumeRisesWithTheSettingAndStaysBelowFullScale) {

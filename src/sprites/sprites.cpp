@@ -1,5 +1,8 @@
 #include "sprites/sprites.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/platform.h"
 
 namespace mukha {
@@ -15,58 +18,188 @@ bool ValidNumber(int n) {
   return n >= 0 && n < SpriteCount;
 }
 
-}  // namespace
+// The part of a 16x16 block at (x, y) that lies on the Screen: columns u0..u1 - 1 and rows
+// v0..v1 - 1 of the block, empty when u0 >= u1 or v0 >= v1.
+struct Clip {
+  int u0, u1, v0, v1;
 
-void DrawSprite(int s, int x, int y) {
-  if (!ValidNumber(s)) return;
-  const Sprite& sprite = SpriteBank[s];
-  for (int v = 0; v < SpriteSize; ++v) {
-    for (int u = 0; u < SpriteSize; ++u) {
-      const std::uint8_t p = sprite[u * SpriteSize + v];
-      if (p != 0) PutPixel(x + u, y + v, p);
+  Clip(int x, int y)
+      : u0(std::clamp(-x, 0, SpriteSize)),
+        u1(std::clamp(ScreenWidth - x, 0, SpriteSize)),
+        v0(std::clamp(-y, 0, SpriteSize)),
+        v1(std::clamp(ScreenHeight - y, 0, SpriteSize)) {}
+  bool Empty() const { return u0 >= u1 || v0 >= v1; }
+  bool Whole() const { return u0 == 0 && u1 == SpriteSize && v0 == 0 && v1 == SpriteSize; }
+};
+
+// Sixteen pixels of one row, as a vector the compiler keeps in one register.
+using Row = std::uint8_t __attribute__((vector_size(SpriteSize)));
+
+Row LoadRow(const std::uint8_t* p) {
+  Row r;
+  std::memcpy(&r, p, sizeof r);
+  return r;
+}
+
+void StoreRow(std::uint8_t* p, Row r) {
+  std::memcpy(p, &r, sizeof r);
+}
+
+// A block held row by row: Rows[v] is row v, byte u of it column u.
+using Rows = std::array<Row, SpriteSize>;
+
+// Turns a column-by-column bitmap into rows and back (the same exchange of u and v both
+// ways): four rounds of interleaving row i with row i + 8, each of which rotates the
+// eight bits (row, column) of every byte's place by one.
+void Transpose(const std::uint8_t* in, std::uint8_t* out) {
+  Rows a;
+#pragma GCC unroll 16
+  for (int i = 0; i < SpriteSize; ++i)
+    a[i] = LoadRow(in + i * SpriteSize);
+#pragma GCC unroll 4
+  for (int round = 0; round < 4; ++round) {
+    Rows b;
+#pragma GCC unroll 8
+    for (int i = 0; i < SpriteSize / 2; ++i) {
+      b[2 * i] = __builtin_shufflevector(a[i], a[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21,
+                                         6, 22, 7, 23);
+      b[2 * i + 1] = __builtin_shufflevector(a[i], a[i + 8], 8, 24, 9, 25, 10, 26, 11, 27, 12, 28,
+                                             13, 29, 14, 30, 15, 31);
     }
+    a = b;
+  }
+#pragma GCC unroll 16
+  for (int i = 0; i < SpriteSize; ++i)
+    StoreRow(out + i * SpriteSize, a[i]);
+}
+
+bool Same(const Sprite& a, const Sprite& b) {
+  Row differ{};
+#pragma GCC unroll 16
+  for (int i = 0; i < SpriteSize; ++i)
+    differ |= LoadRow(a.data() + i * SpriteSize) ^ LoadRow(b.data() + i * SpriteSize);
+  std::uint64_t half[2];
+  std::memcpy(half, &differ, sizeof half);
+  return (half[0] | half[1]) == 0;
+}
+
+// Row-by-row copies of the bitmaps of the bank or of the slots, each kept with the
+// column-by-column bytes it was made from. The bank and the slots are plain arrays that any
+// code may write (the fills, the tests), so a copy whose bitmap no longer matches those bytes
+// is made again before it is used: a copy is never stale, and checking costs less than
+// turning the bitmap round.
+class RowCopies {
+ public:
+  const Rows& Of(int n, const Sprite& bitmap) {
+    if (!Same(bitmap, source_[n])) {
+      source_[n] = bitmap;
+      Transpose(bitmap.data(), reinterpret_cast<std::uint8_t*>(rows_[n].data()));
+    }
+    return rows_[n];
+  }
+  // `rows` was just turned into `bitmap`.
+  void Set(int n, const Sprite& bitmap, const Rows& rows) {
+    source_[n] = bitmap;
+    rows_[n] = rows;
+  }
+
+ private:
+  // All 0 at start, as the bank and the slots are, and so are their rows.
+  std::array<Sprite, SpriteCount> source_{};
+  std::array<Rows, SpriteCount> rows_{};
+};
+
+RowCopies bankRows, slotRows;
+
+std::uint8_t* ScreenAt(int x, int y) {
+  return Screen.data() + y * ScreenWidth + x;
+}
+
+// Puts columns clip.u0..u1 - 1 of a sprite row on the Screen from `to` on, keeping the Screen
+// pixel wherever the sprite's is 0. A whole row is one load, one blend and one store; a
+// clipped one goes through a copy of its visible part.
+void DrawRow(std::uint8_t* to, Row sprite, const Clip& clip) {
+  if (clip.u0 == 0 && clip.u1 == SpriteSize) {
+    const Row under = LoadRow(to);
+    StoreRow(to, sprite | (under & static_cast<Row>(sprite == 0)));
+    return;
+  }
+  std::uint8_t row[SpriteSize];
+  StoreRow(row, sprite);
+  for (int u = clip.u0; u < clip.u1; ++u) {
+    if (row[u] != 0) to[u - clip.u0] = row[u];
   }
 }
 
-void DrawSpriteFlipped(int s, int x, int y) {
+// Draws sprite s with its row v on Screen row y + v (upside down: y + 15 - v).
+void Draw(int s, int x, int y, bool flipped) {
   if (!ValidNumber(s)) return;
-  const Sprite& sprite = SpriteBank[s];
-  for (int v = 0; v < SpriteSize; ++v) {
-    for (int u = 0; u < SpriteSize; ++u) {
-      const std::uint8_t p = sprite[u * SpriteSize + v];
-      if (p != 0) PutPixel(x + u, y + SpriteSize - 1 - v, p);
-    }
-  }
+  const Clip clip(x, y);
+  if (clip.Empty()) return;
+  const Rows& rows = bankRows.Of(s, SpriteBank[s]);
+  for (int v = clip.v0; v < clip.v1; ++v)
+    DrawRow(ScreenAt(x + clip.u0, y + v), rows[flipped ? SpriteSize - 1 - v : v], clip);
+}
+
+}  // namespace
+
+void DrawSprite(int s, int x, int y) {
+  Draw(s, x, y, false);
+}
+
+void DrawSpriteFlipped(int s, int x, int y) {
+  Draw(s, x, y, true);
 }
 
 void SaveUnder(int slot, int x, int y) {
   if (!ValidNumber(slot)) return;
-  Sprite& saved = SaveSlot[slot];
-  for (int v = 0; v < SpriteSize; ++v) {
-    for (int u = 0; u < SpriteSize; ++u)
-      saved[u * SpriteSize + v] = GetPixel(x + u, y + v);
+  const Clip clip(x, y);
+  Rows rows;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(rows.data());
+  if (clip.Whole()) {
+    for (int v = 0; v < SpriteSize; ++v)
+      std::memcpy(bytes + v * SpriteSize, ScreenAt(x, y + v), SpriteSize);
+  } else {
+    rows.fill(Row{});
+    for (int v = clip.v0; v < clip.v1 && !clip.Empty(); ++v)
+      std::memcpy(bytes + v * SpriteSize + clip.u0, ScreenAt(x + clip.u0, y + v),
+                  static_cast<std::size_t>(clip.u1 - clip.u0));
   }
+  Transpose(bytes, SaveSlot[slot].data());
+  slotRows.Set(slot, SaveSlot[slot], rows);
 }
 
 void RestoreUnder(int slot, int x, int y) {
   if (!ValidNumber(slot)) return;
-  const Sprite& saved = SaveSlot[slot];
-  for (int v = 0; v < SpriteSize; ++v) {
-    for (int u = 0; u < SpriteSize; ++u)
-      PutPixel(x + u, y + v, saved[u * SpriteSize + v]);
+  const Clip clip(x, y);
+  if (clip.Empty()) return;
+  const Rows& rows = slotRows.Of(slot, SaveSlot[slot]);
+  if (clip.Whole()) {
+    for (int v = 0; v < SpriteSize; ++v)
+      StoreRow(ScreenAt(x, y + v), rows[v]);
+    return;
   }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(rows.data());
+  for (int v = clip.v0; v < clip.v1; ++v)
+    std::memcpy(ScreenAt(x + clip.u0, y + v), bytes + v * SpriteSize + clip.u0,
+                static_cast<std::size_t>(clip.u1 - clip.u0));
 }
 
 void DissolveSprite(int s, int x, int y) {
   if (!ValidNumber(s)) return;
   const Sprite& sprite = SpriteBank[s];
-  // Column by column, two draws per opaque pixel: a source row, then a source column.
+  const Clip clip(x, y);
+  // Column by column, two draws per opaque pixel: a source row, then a source column. Every
+  // opaque pixel draws its two numbers, on the Screen or not, so the generator moves on alike
+  // wherever the sprite is.
   for (int u = 0; u < SpriteSize; ++u) {
+    const bool column = u >= clip.u0 && u < clip.u1;
     for (int v = 0; v < SpriteSize; ++v) {
       if (sprite[u * SpriteSize + v] == 0) continue;
       const int a = Random(15);
       const int b = Random(15);
-      PutPixel(x + u, y + v, sprite[b * SpriteSize + a]);
+      if (column && v >= clip.v0 && v < clip.v1)
+        *ScreenAt(x + u, y + v) = sprite[b * SpriteSize + a];
     }
   }
 }

@@ -102,19 +102,22 @@ float SpeakerRenderer::Next() {
 }
 
 bool SpeakerRenderer::Settled() const {
-  constexpr double Quiet = 1e-7;
-  return envelope_ == 0 && envelopeTarget_ == 0 && gain_ == gainTarget_ && std::fabs(y1_) < Quiet &&
+  // The output is the high-pass's value times a gain of at most 1; a 16-bit step is 2^-15.
+  constexpr double Quiet = 1.0 / (1 << 17);
+  return envelope_ == 0 && envelopeTarget_ == 0 && std::fabs(y1_) < Quiet &&
          std::fabs(y2_) < Quiet && std::fabs(dcOut_) < Quiet && std::fabs(dcIn_) < Quiet;
 }
 
-void SpeakerRenderer::Render(float* out, int count, double start, ToneQueue& queue) {
-  // Silence with nothing due in this block: zeros, and the filters' tails cut off before
-  // they reach the slow denormal range.
+bool SpeakerRenderer::Render(float* out, int count, double start, ToneQueue& queue) {
+  // Silence with nothing due in this block: zeros, and the filters' tails cut off (before
+  // they reach the slow denormal range, too). A new gain is taken at once, as nothing
+  // sounds, so the state is the same however long the silence lasted.
   const ToneChange* next = queue.Peek();
   if (Settled() && (!next || next->time > start + (count - 1) / rate_)) {
     x1_ = x2_ = y1_ = y2_ = dcIn_ = dcOut_ = 0;
+    gain_ = gainTarget_;
     std::fill(out, out + count, 0.0f);
-    return;
+    return true;
   }
   for (int i = 0; i < count; ++i) {
     const double t = start + i / rate_;
@@ -125,10 +128,17 @@ void SpeakerRenderer::Render(float* out, int count, double start, ToneQueue& que
     }
     out[i] = Next();
   }
+  return false;
 }
 
-double AudioTimeline::BlockStart(double now, int count) {
-  const double target = now - latency_;
+double AudioTimeline::BlockStart(double now, int count, double waiting) {
+  if (!started_) {
+    // A change that waited for the device to open: the blocks run that much later, for as
+    // long as this stream runs, so the tone keeps its start and its length.
+    const double target = now - latency_;
+    lag_ = waiting < target && waiting > target - 0.1 ? target - waiting : 0;
+  }
+  const double target = now - latency_ - lag_;
   double start = next_;
   const double error = target - start;
   // At the first block, and after the device stalled or ran ahead by more than a few
@@ -141,6 +151,24 @@ double AudioTimeline::BlockStart(double now, int count) {
   }
   next_ = start + count / rate_;
   return start;
+}
+
+bool SilenceGate::BlockDone(bool silent, std::uint32_t popped) {
+  const std::uint64_t quiet = silent ? std::uint64_t{popped} + 1 : 0;
+  return quiet_.exchange(quiet, std::memory_order_seq_cst) != quiet && quiet != 0;
+}
+
+bool SilenceGate::MayStop(std::uint32_t pushed) const {
+  return quiet_.load(std::memory_order_seq_cst) == std::uint64_t{pushed} + 1;
+}
+
+RenderedBlock RenderBlock(float* out, int count, double now, SpeakerRenderer& renderer,
+                          AudioTimeline& timeline, ToneQueue& queue, SilenceGate& gate) {
+  const ToneChange* waiting = queue.Peek();
+  const double start = timeline.BlockStart(
+      now, count, waiting ? waiting->time : std::numeric_limits<double>::infinity());
+  const bool silent = renderer.Render(out, count, start, queue);
+  return {start, gate.BlockDone(silent, queue.Popped())};
 }
 
 float VolumeGain(int volume) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 namespace mukha {
 
@@ -26,6 +27,9 @@ class ToneQueue {
   // The oldest change, or nullptr.
   const ToneChange* Peek() const;
   void Pop();
+  // How many changes were pushed, and popped, since the queue was made.
+  std::uint32_t Pushed() const { return tail_.load(std::memory_order_seq_cst); }
+  std::uint32_t Popped() const { return head_.load(std::memory_order_acquire); }
 
  private:
   std::array<ToneChange, Capacity> ring_{};
@@ -49,14 +53,17 @@ class SpeakerRenderer {
 
   // Renders `count` samples, sample i standing for time start + i / rate. Every change in
   // `queue` timed at or before a sample's time takes effect from that sample on, so a change
-  // that arrived late takes effect at the first sample.
-  void Render(float* out, int count, double start, ToneQueue& queue);
+  // that arrived late takes effect at the first sample. True when the block is silence: the
+  // speaker off, the filters' tails died down below a quarter of the least significant bit
+  // of 16-bit sound, every sample 0 and nothing due in the block.
+  bool Render(float* out, int count, double start, ToneQueue& queue);
 
   int SampleRate() const { return static_cast<int>(rate_); }
 
  private:
   void Apply(std::uint16_t hz);
-  // Silent, and the filters have died down.
+  // Silent, and the filters have died down: what is left of their tails is below a quarter
+  // of one step of 16-bit sound at full gain, so cutting it to 0 cannot be heard.
   bool Settled() const;
   float Next();
 
@@ -83,13 +90,47 @@ class AudioTimeline {
   AudioTimeline(int sampleRate, double latency) : rate_(sampleRate), latency_(latency) {}
 
   // The host time of the first sample of a block of `count` samples asked for at `now`.
-  double BlockStart(double now, int count);
+  // When the first block would begin after `waiting` (the time of the first change waiting
+  // in the queue), by up to a tenth of a second, the stream runs that much further behind the
+  // clock for as long as it runs, so that a tone that waited for the device to open plays
+  // from its start and for its whole length.
+  double BlockStart(double now, int count,
+                    double waiting = std::numeric_limits<double>::infinity());
 
  private:
   double rate_, latency_;
   double next_ = 0;
+  double lag_ = 0;
   bool started_ = false;
 };
+
+// When the audio stream may stop, decided between the audio thread, which reports every block
+// it rendered, and the thread that stops the stream. It may stop once a block came out silent
+// with every change queued so far applied, as long as nothing has been queued since; a stream
+// stopped then and started again for the next change sounds exactly as one that never
+// stopped, since a silent renderer's state does not move.
+class SilenceGate {
+ public:
+  // Audio thread: a block was rendered; `silent` from Render, `popped` the queue's count
+  // after it. True when this block made the stream stoppable, worth waking the thread that
+  // stops it.
+  bool BlockDone(bool silent, std::uint32_t popped);
+  // Whether the stream may stop now, `pushed` being the queue's count.
+  bool MayStop(std::uint32_t pushed) const;
+
+ private:
+  // 1 + the queue's popped count at the last block when that was silent, 0 when it was not.
+  std::atomic<std::uint64_t> quiet_{0};
+};
+
+// One block of the audio callback, on the clock the caller gives: the block's time from the
+// timeline (asked for at `now`), the samples from the renderer, and the report to the gate.
+struct RenderedBlock {
+  double start;    // the host time of its first sample
+  bool stoppable;  // it made the stream stoppable
+};
+RenderedBlock RenderBlock(float* out, int count, double now, SpeakerRenderer& renderer,
+                          AudioTimeline& timeline, ToneQueue& queue, SilenceGate& gate);
 
 // The output level for --volume 0..100: a curve that follows loudness, half of full scale at
 // 100.
