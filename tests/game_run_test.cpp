@@ -102,50 +102,61 @@ std::vector<Path> FollowBanner(TickHost& ticks, void (*show)(int)) {
   return paths;
 }
 
-TEST_F(GameRun, GameOverSlidesItsEightLettersIntoPlace) {
-  const std::vector<Path> paths = FollowBanner(ticks, ShowGameOver);
+// Each banner slides its letters in one after another, each letter 4 pixels a tick along one
+// axis from its start to its resting place; the banner takes as many ticks as its letters'
+// steps together.
+TEST_F(GameRun, EachBannerSlidesItsLettersIntoPlace) {
   struct Expected {
     int sprite, startX, startY, dx, dy, steps, restX, restY;
   };
-  const Expected expected[] = {
-      {27, 45, 81, 4, 0, 5, 65, 81},     {28, 85, 0, 0, 4, 20, 85, 80},
-      {29, 0, 79, 4, 0, 27, 108, 79},    {30, 125, 0, 0, 4, 20, 125, 80},
-      {31, 280, 81, -4, 0, 29, 164, 81}, {32, 185, 190, 0, -4, 28, 185, 78},
-      {30, 280, 80, -4, 0, 19, 204, 80}, {33, 225, 190, 0, -4, 28, 225, 78},
+  struct Banner {
+    const char* name;
+    void (*show)(int);
+    std::vector<Expected> letters;
+    std::uint64_t ticks;
   };
-  ASSERT_EQ(paths.size(), std::size(expected));
-  int total = 0;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const Path& p = paths[i];
-    const Expected& e = expected[i];
-    EXPECT_EQ(std::tie(p.sprite, p.startX, p.startY, p.dx, p.dy, p.steps, p.restX, p.restY),
-              std::tie(e.sprite, e.startX, e.startY, e.dx, e.dy, e.steps, e.restX, e.restY))
-        << "letter " << i + 1;
-    total += p.steps;
+  const Banner banners[] = {
+      {"GAME OVER",
+       ShowGameOver,
+       {{27, 45, 81, 4, 0, 5, 65, 81},
+        {28, 85, 0, 0, 4, 20, 85, 80},
+        {29, 0, 79, 4, 0, 27, 108, 79},
+        {30, 125, 0, 0, 4, 20, 125, 80},
+        {31, 280, 81, -4, 0, 29, 164, 81},
+        {32, 185, 190, 0, -4, 28, 185, 78},
+        {30, 280, 80, -4, 0, 19, 204, 80},
+        {33, 225, 190, 0, -4, 28, 225, 78}},
+       176},
+      {"THE END",
+       ShowTheEnd,
+       {{34, 85, 0, 0, 4, 20, 85, 80},
+        {35, 0, 78, 4, 0, 27, 108, 78},
+        {30, 125, 0, 0, 4, 20, 125, 80},
+        {30, 280, 80, -4, 0, 29, 164, 80},
+        {36, 185, 190, 0, -4, 28, 185, 78},
+        {37, 280, 80, -4, 0, 19, 204, 80}},
+       143},
+  };
+  for (const Banner& banner : banners) {
+    SCOPED_TRACE(banner.name);
+    ticks.time = 0;
+    const std::vector<Path> paths = FollowBanner(ticks, banner.show);
+    ASSERT_EQ(paths.size(), banner.letters.size());
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const Path& p = paths[i];
+      const Expected& e = banner.letters[i];
+      EXPECT_EQ(std::tie(p.sprite, p.startX, p.startY, p.dx, p.dy, p.steps, p.restX, p.restY),
+                std::tie(e.sprite, e.startX, e.startY, e.dx, e.dy, e.steps, e.restX, e.restY))
+          << "letter " << i + 1;
+      // A letter's steps are its distance over 4.
+      EXPECT_EQ(e.steps * 4, std::abs(e.restX - e.startX) + std::abs(e.restY - e.startY))
+          << "letter " << i + 1;
+      total += static_cast<std::uint64_t>(p.steps);
+    }
+    EXPECT_EQ(total, banner.ticks);
+    EXPECT_EQ(ticks.time, banner.ticks);
   }
-  EXPECT_EQ(total, 176);
-  EXPECT_EQ(ticks.time, 176u);
-}
-
-TEST_F(GameRun, TheEndSlidesItsSixLettersIntoPlace) {
-  const std::vector<Path> paths = FollowBanner(ticks, ShowTheEnd);
-  struct Expected {
-    int sprite, startX, startY, dx, dy, steps, restX, restY;
-  };
-  const Expected expected[] = {
-      {34, 85, 0, 0, 4, 20, 85, 80},      {35, 0, 78, 4, 0, 27, 108, 78},
-      {30, 125, 0, 0, 4, 20, 125, 80},    {30, 280, 80, -4, 0, 29, 164, 80},
-      {36, 185, 190, 0, -4, 28, 185, 78}, {37, 280, 80, -4, 0, 19, 204, 80},
-  };
-  ASSERT_EQ(paths.size(), std::size(expected));
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const Path& p = paths[i];
-    const Expected& e = expected[i];
-    EXPECT_EQ(std::tie(p.sprite, p.startX, p.startY, p.dx, p.dy, p.steps, p.restX, p.restY),
-              std::tie(e.sprite, e.startX, e.startY, e.dx, e.dy, e.steps, e.restX, e.restY))
-        << "letter " << i + 1;
-  }
-  EXPECT_EQ(ticks.time, 143u);
 }
 
 // The banner slot comes from its last user (the rules screen's fly, the wander after the
