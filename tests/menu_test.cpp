@@ -7,32 +7,22 @@
 
 #include "platform/platform.h"
 #include "support/fake_host.h"
+#include "support/forwarding_host.h"
 
 namespace mukha::testing {
 namespace {
 
 // The fake host, with a hook that runs whenever the platform pumps events: a test can look
 // at the Screen, or scribble on it, while the menu is running.
-class WatchedHost final : public Host {
+class WatchedHost final : public ForwardingHost {
  public:
-  explicit WatchedHost(FakeHost& inner) : inner_(inner) {}
-  std::uint64_t Ticks() override { return inner_.Ticks(); }
-  double Time() override { return inner_.Time(); }
-  void SleepUntil(std::uint64_t tick) override { inner_.SleepUntil(tick); }
-  void Idle() override { inner_.Idle(); }
-  void WaitForKey() override { inner_.WaitForKey(); }
+  using ForwardingHost::ForwardingHost;
   void Pump() override {
     inner_.Pump();
     if (onPump) onPump(inner_.Ticks());
   }
-  void SetTone(std::uint16_t hz) override { inner_.SetTone(hz); }
-  void SetDisplay(DisplayKind kind) override { inner_.SetDisplay(kind); }
-  std::uint64_t ClockSeed() override { return inner_.ClockSeed(); }
 
   std::function<void(std::uint64_t tick)> onPump;
-
- private:
-  FakeHost& inner_;
 };
 
 constexpr Keystroke KeyP{'P', 25}, KeyH{'H', 35}, KeyX{'x', 45};

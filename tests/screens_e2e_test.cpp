@@ -9,6 +9,7 @@
 #include "rules/font.h"
 #include "rules/rules.h"
 #include "shell/shell.h"
+#include "support/pictures.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"
 #include "title/title.h"
@@ -18,46 +19,19 @@ namespace {
 
 constexpr int W = 320;
 
-// The title letters at rest, straight from their bitmaps: letter 5 two pixels further left
-// after the slide-in than after the redraw.
-std::vector<std::uint8_t> TitleAtRest(bool slidIn) {
+// The title at rest and the rules' texts, composed from the letters' and the glyphs' bitmaps.
+ScreenImage TitleAtRest(bool slidIn) {
   LoadTitleLetters();
-  const int e = slidIn ? 188 : 190, e2 = slidIn ? 168 : 170;
-  const int places[13][3] = {{0, 70, 40},  {1, 90, 40}, {2, 110, 40}, {3, 130, 40}, {2, 150, 40},
-                             {4, 170, 40}, {5, e, 40},  {6, 210, 40}, {7, 110, 65}, {8, 130, 65},
-                             {9, 150, 65}, {5, e2, 65}, {10, 138, 88}};
-  std::vector<std::uint8_t> image(W * 200);
-  for (const auto& [k, x, y] : places) {
-    for (int u = 0; u < 16; ++u) {
-      for (int v = 0; v < 16; ++v) {
-        const std::uint8_t c = TitleLetter[k][u * 16 + v];
-        if (c != 0) image[(y + v) * W + x + u] = c;
-      }
-    }
-  }
-  return image;
+  return ComposeTitle(TitleRestingPlaces(slidIn));
 }
 
-std::vector<std::uint8_t> RulesTextImage() {
+ScreenImage RulesTextImage() {
   LoadFont();
-  std::vector<std::uint8_t> image(W * 200);
-  for (const RulesLine& line : RulesText) {
-    for (std::size_t i = 0; i < line.text.size(); ++i) {
-      const int g = GlyphFor(static_cast<std::uint8_t>(line.text[i]));
-      if (g == NoGlyph) continue;
-      for (int u = 0; u < 8; ++u) {
-        for (int v = 0; v < 8; ++v) {
-          const std::uint8_t p = GlyphFont[g * 64 + u * 8 + v];
-          if (p != 0) image[(line.y + v) * W + line.x + (i + 1) * line.pitch + u] = p;
-        }
-      }
-    }
-  }
-  return image;
+  return RulesTextFromTheFont();
 }
 
 // Rows from..to (columns 0..right) of a screenshot against an expected picture.
-void ExpectRows(const IndexedImage& shot, const std::vector<std::uint8_t>& expected, int from,
+void ExpectRows(const IndexedImage& shot, const ScreenImage& expected, int from,
                 int to, const char* what, int right = W - 1) {
   int wrong = 0;
   for (int y = from; y <= to; ++y) {
