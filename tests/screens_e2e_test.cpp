@@ -31,8 +31,8 @@ ScreenImage RulesTextImage() {
 }
 
 // Rows from..to (columns 0..right) of a screenshot against an expected picture.
-void ExpectRows(const IndexedImage& shot, const ScreenImage& expected, int from,
-                int to, const char* what, int right = W - 1) {
+void ExpectRows(const IndexedImage& shot, const ScreenImage& expected, int from, int to,
+                const char* what, int right = W - 1) {
   int wrong = 0;
   for (int y = from; y <= to; ++y) {
     for (int x = 0; x <= right; ++x)

@@ -48,11 +48,22 @@ TEST(SdlKeymap, KeysWithoutCharactersGiveTheirPcCodes) {
 
 TEST(SdlKeymap, TypedCharactersGiveTheirCodePage866Codes) {
   const std::pair<char32_t, int> cases[] = {
-      {U' ', 32},   {U'H', 72},  // a capital H acts as the Up arrow
-      {U'P', 80},   {U'a', 97},   {U'~', 126},  {U'А', 0x80}, {U'Я', 0x9F},  // Cyrillic in code
-                                                                             // page 866
-      {U'а', 0xA0}, {U'п', 0xAF}, {U'р', 0xE0}, {U'я', 0xEF}, {U'Ё', 0xF0}, {U'ё', 0xF1},
-      {U'€', 0},    {U'é', 0},  // outside code page 866
+      {U' ', 32},
+      {U'H', 72},  // a capital H acts as the Up arrow
+      {U'P', 80},
+      {U'a', 97},
+      {U'~', 126},
+      {U'А', 0x80},
+      {U'Я', 0x9F},  // Cyrillic in code
+                     // page 866
+      {U'а', 0xA0},
+      {U'п', 0xAF},
+      {U'р', 0xE0},
+      {U'я', 0xEF},
+      {U'Ё', 0xF0},
+      {U'ё', 0xF1},
+      {U'€', 0},
+      {U'é', 0},  // outside code page 866
   };
   for (auto [character, code] : cases)
     EXPECT_EQ(CharCodeFor(character), code) << static_cast<std::uint32_t>(character);

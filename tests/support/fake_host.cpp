@@ -5,11 +5,7 @@
 namespace mukha::testing {
 
 void FakeHost::Advance(std::uint64_t to) {
-  while (time < to) {
-    const std::uint64_t next = (Ticks() + 1) * 1000;
-    time = next <= to ? next : to;
-    timeline.Reach(Ticks());
-  }
+  timeline.AdvanceVirtualClock(&time, to, 1000);
   if (Ticks() > maxTicks) throw ProgramExit{1, false, "fake host: test ran past maxTicks"};
 }
 
