@@ -39,7 +39,16 @@ TEST_F(Desktop, ThePauseBannerIsTheGamesFontOnABlackPlate) {
       strokes += p == 15;
     }
   }
-  EXPECT_GT(strokes, 60);
+  // Every stroke of the five glyphs, none lost to the plate.
+  int glyphStrokes = 0;
+  constexpr auto word = Cp866(u8"ПАУЗА");
+  for (char code : word.View()) {
+    const int g = GlyphFor(static_cast<std::uint8_t>(code));
+    ASSERT_NE(g, NoGlyph);
+    for (int i = 0; i < GlyphBytes; ++i)
+      glyphStrokes += GlyphFont[static_cast<std::size_t>(g * GlyphBytes + i)] == 15;
+  }
+  EXPECT_EQ(strokes, glyphStrokes);
 
   // The icon is the fly in the game's colours.
   EXPECT_EQ(settings.icon.width, 64);
