@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "support/fake_host.h"
 #include "support/forwarding_host.h"
+#include "support/pictures.h"
 
 namespace mukha::testing {
 namespace {
@@ -81,19 +82,11 @@ TEST_F(Menu, KeySequencesAndTheirChoices) {
   }
 }
 
+// The whole picture: three red buttons, START GAME highlighted, nothing else; also after a
+// press, which ends as it began.
 TEST_F(Menu, DrawsThreeRedButtonsWithTheFirstCaptionHighlighted) {
   Run({{KeyEnter}});
-  for (int entry = 0; entry < 3; ++entry) {
-    const int top = 110 + 20 * entry;
-    EXPECT_EQ(GetPixel(120, top), 11);
-    EXPECT_EQ(GetPixel(170, top + 15), 11);
-    EXPECT_EQ(GetPixel(121, top + 1), 13);
-    EXPECT_EQ(GetPixel(122, top + 2), 15);
-    EXPECT_EQ(GetPixel(168, top + 13), 15);
-    EXPECT_EQ(GetPixel(119, top), 0);
-    EXPECT_EQ(GetPixel(171, top), 0);
-    EXPECT_EQ(GetPixel(LetterX(entry), LetterY(entry)), entry == 0 ? 76 : 80);
-  }
+  EXPECT_EQ(Screen, ComposeMenu(0));
   // START GAME's first letter and its shadow, shaded as the highlight.
   EXPECT_EQ(GetPixel(125, 116), 42);
   EXPECT_EQ(GetPixel(126, 116), 76);

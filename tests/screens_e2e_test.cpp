@@ -69,12 +69,8 @@ TEST(ScreensEndToEnd, TitleMenuRulesBackAndExit) {
 
   // The whole title at rest, and the three buttons with START GAME highlighted.
   ExpectRows(menu, slidIn, 0, 109, "title after the slide-in");
-  for (int entry = 0; entry < 3; ++entry) {
-    EXPECT_EQ(menu.At(120, 110 + 20 * entry), 11);
-    EXPECT_EQ(menu.At(122, 112 + 20 * entry), 15);
-  }
-  EXPECT_EQ(menu.At(126, 115), 76);
-  EXPECT_EQ(menu.At(139, 135), 80);
+  LoadMenuLabels();
+  ExpectRows(menu, ComposeMenu(0), 110, 199, "the menu");
 
   // INFO pressed at its darkest, the other buttons untouched.
   EXPECT_EQ(press.At(120, 130), 0);

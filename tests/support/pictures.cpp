@@ -1,5 +1,6 @@
 #include "support/pictures.h"
 
+#include "menu/menu.h"
 #include "rules/font.h"
 #include "rules/rules.h"
 #include "title/title.h"
@@ -20,6 +21,34 @@ ScreenImage ComposeTitle(const std::vector<TitlePlace>& places) {
       for (int v = 0; v < 16; ++v) {
         const std::uint8_t c = TitleLetter[static_cast<std::size_t>(p.letter)][u * 16 + v];
         if (c != 0) image[static_cast<std::size_t>((p.y + v) * ScreenWidth + p.x + u)] = c;
+      }
+    }
+  }
+  return image;
+}
+
+ScreenImage ComposeMenu(int highlighted) {
+  ScreenImage image{};
+  const auto fill = [&](int x0, int x1, int y0, int y1, std::uint8_t colour) {
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x)
+        image[static_cast<std::size_t>(y * ScreenWidth + x)] = colour;
+    }
+  };
+  const int labelX[] = {125, 138, 138};
+  for (int entry = 0; entry < 3; ++entry) {
+    const int top = 110 + 20 * entry;
+    fill(120, 170, top, top + 15, 11);
+    fill(121, 169, top + 1, top + 14, 13);
+    fill(122, 168, top + 2, top + 13, 15);
+    const int shift = entry == highlighted ? 4 : 0;
+    for (int u = 0; u < 41; ++u) {
+      for (int v = 0; v < 16; ++v) {
+        const std::uint8_t p = MenuLabel[static_cast<std::size_t>(entry)][u * 16 + v];
+        if (p != 0) {
+          image[static_cast<std::size_t>((top + 5 + v) * ScreenWidth + labelX[entry] + u)] =
+              static_cast<std::uint8_t>(p - shift);
+        }
       }
     }
   }

@@ -24,6 +24,11 @@ std::vector<TitlePlace> TitleRestingPlaces(bool slidIn);
 // be loaded).
 ScreenImage ComposeTitle(const std::vector<TitlePlace>& places);
 
+// The three menu buttons with their captions, `highlighted` the darker one, on a black
+// screen: each button three nested rectangles of the red ramp over columns 120..170 from
+// row 110 + 20 * entry, each caption from MenuLabel (which must be loaded).
+ScreenImage ComposeMenu(int highlighted);
+
 // The rules screen's texts laid out glyph by glyph from GlyphFont (the font must be loaded),
 // each line's first cell left empty.
 ScreenImage RulesTextFromTheFont();
