@@ -241,7 +241,9 @@ TEST_F(GameRun, ALostGameShowsGameOverAndAWonOneTheEnd) {
     Game.FrogState = c.frog;
     Game.LastKey = 27;
     bool sawG = false, sawT = false;
+    std::vector<std::pair<int, int>> fly;  // the fly's place in each tick
     ticks.onTick = [&] {
+      fly.emplace_back(Game.FlyX, Game.FlyY);
       sawG |= CountColour(MarkerColour(27)) > 0;
       sawT |= CountColour(MarkerColour(34)) > 0;
       EXPECT_FALSE(sawT && CountColour(MarkerColour(27)) > 0) << "one banner at a time";
@@ -261,7 +263,18 @@ TEST_F(GameRun, ALostGameShowsGameOverAndAWonOneTheEnd) {
       EXPECT_EQ(Game.LastKey, 27);
     } else {
       EXPECT_EQ(Game.LastKey, 13);
-      EXPECT_EQ(Game.FlyY >= 50, true);
+      // The last wander put the fly at (150, 50) as its banner came to rest, then drifted it
+      // once a tick, at most 2 rows, and never up while at row 100 or higher: its banner takes
+      // 176 ticks (GAME OVER) or 143 (THE END) of the wander's 200.
+      const std::size_t steps = c.theEnd ? 200 - 143 : 200 - 176;
+      ASSERT_GE(fly.size(), steps);
+      const auto [x0, y0] = fly[fly.size() - steps];
+      EXPECT_TRUE(std::abs(x0 - 150) <= 2 && y0 >= 50 && y0 <= 52) << x0 << ", " << y0;
+      for (std::size_t i = fly.size() - steps + 1; i < fly.size(); ++i) {
+        const int dy = fly[i].second - fly[i - 1].second;
+        EXPECT_TRUE(dy >= (fly[i - 1].second <= 100 ? 0 : -2) && dy <= 2)
+            << "step " << i << ": " << fly[i - 1].second << " to " << fly[i].second;
+      }
     }
     // Leave no key behind for the next case.
     ticks.time = start + 400;
