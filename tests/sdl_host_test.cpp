@@ -18,6 +18,7 @@
 
 #include "platform/palette.h"
 #include "platform/platform.h"
+#include "platform/recording.h"
 #include "platform/sdl/tick_clock.h"
 #include "support/logic_state.h"
 #include "support/png_read.h"
@@ -295,6 +296,50 @@ TEST_F(SdlHostTest, ClosingTheWindowLeavesWithTheBanner) {
     EXPECT_EQ(exit.code, 0);
     EXPECT_TRUE(exit.banner);
   }
+}
+
+// A playback takes its keys from the recording: the keyboard and gamepad are ignored, the hot
+// keys still work, and Esc (from the keyboard, or the gamepad's Back) stops it as closing the
+// window does.
+class SdlPlaybackTest : public SdlHostTest {
+ protected:
+  void SetUp() override {
+    SdlHostTest::SetUp();
+    Recording recording;
+    recording.end = {EndKind::Returned, {1000, 0}, 5000, 0, true, 1000, 0};
+    StartPlayback(recording, "run.rec", timeline_);
+  }
+  void ExpectStopped() {
+    try {
+      Pump();
+      ADD_FAILURE() << "Esc did not stop the playback";
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 0);
+      EXPECT_TRUE(exit.banner);
+    }
+  }
+};
+
+TEST_F(SdlPlaybackTest, KeysAndButtonsAreIgnoredHotKeysWorkAndEscStops) {
+  Key(SDLK_UP, SDL_SCANCODE_UP);
+  Key(SDLK_a, SDL_SCANCODE_A);
+  Text("a");
+  Button(SDL_CONTROLLER_BUTTON_A);
+  Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(Codes(), V{});
+  Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE);
+  Pump();
+  EXPECT_EQ(Title(), "mukha - paused (Pause resumes)");
+  Key(SDLK_PAUSE, SDL_SCANCODE_PAUSE);
+  Pump();
+  EXPECT_EQ(Title(), "mukha");
+  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  ExpectStopped();
+}
+
+TEST_F(SdlPlaybackTest, TheGamepadsBackStops) {
+  Button(SDL_CONTROLLER_BUTTON_BACK);
+  ExpectStopped();
 }
 
 // The window shows what the logic drew once it waits, not a half-drawn step.

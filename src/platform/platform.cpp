@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/palette.h"
 #include "platform/random.h"
+#include "platform/recording.h"
 
 namespace mukha {
 
@@ -24,6 +26,9 @@ int keyHead = 0;
 int keyCount = 0;
 bool scanPending = false;
 std::uint8_t pendingScan = 0;
+// Keystrokes at the end of the ring that the logic has not looked for yet; a recording
+// stamps each with the poll that first looks.
+int unseen = 0;
 
 std::uint16_t speakerHz = 0;
 std::FILE* soundTrace = nullptr;
@@ -50,7 +55,45 @@ void SetSpeaker(std::uint16_t hz) {
   }
 }
 
+void Push(Keystroke key) {
+  if (keyCount == KeyQueueSize) return;
+  keyQueue[(keyHead + keyCount) % KeyQueueSize] = key;
+  ++keyCount;
+  ++unseen;
+}
+
+// The logic is about to look at the key queue.
+void Observe() {
+  if (unseen == 0) return;
+  if (RecordingActive()) {
+    std::array<Keystroke, KeyQueueSize> seen{};
+    for (int i = 0; i < unseen; ++i)
+      seen[static_cast<std::size_t>(i)] =
+          keyQueue[(keyHead + keyCount - unseen + i) % KeyQueueSize];
+    recording_hooks::KeysSeen(std::span(seen).first(static_cast<std::size_t>(unseen)));
+  }
+  unseen = 0;
+}
+
 }  // namespace
+
+void recording_hooks::AddPlatformState(Digest& digest) {
+  digest.Add(Screen.data(), Screen.size());
+  for (const DacEntry& entry : Dac()) {
+    digest.AddValue(entry.r);
+    digest.AddValue(entry.g);
+    digest.AddValue(entry.b);
+  }
+  digest.AddValue(generator.State());
+  digest.AddValue(scanPending ? pendingScan + 256 : 0);
+  // Only what the logic has seen: a key that came as the run ended is no part of it.
+  for (int i = 0; i < keyCount - unseen; ++i) {
+    const Keystroke key = keyQueue[(keyHead + i) % KeyQueueSize];
+    digest.AddValue(key.charCode);
+    digest.AddValue(key.scanCode);
+  }
+  digest.AddValue(speakerHz);
+}
 
 void SetHost(Host* h) {
   host = h;
@@ -65,13 +108,17 @@ Host& CurrentHost() {
 }
 
 void PushKeystroke(Keystroke key) {
-  if (keyCount == KeyQueueSize) return;
-  keyQueue[(keyHead + keyCount) % KeyQueueSize] = key;
-  ++keyCount;
+  // A playback's keys come from the recording; the hosts' are ignored.
+  if (PlaybackActive()) return;
+  Push(key);
+}
+
+void PushRecordedKeystroke(Keystroke key) {
+  Push(key);
 }
 
 void ResetPlatformState() {
-  keyHead = keyCount = 0;
+  keyHead = keyCount = unseen = 0;
   scanPending = false;
   pendingScan = 0;
   speakerHz = 0;
@@ -80,6 +127,7 @@ void ResetPlatformState() {
   seedBase = 0;
   seedCount = 0;
   generator = Pcg32{};
+  ResetRecordingState();
 }
 
 void SetFixedSeed(std::uint64_t base) {
@@ -106,6 +154,7 @@ void ClearScreen() {
 }
 
 void WaitTicks(std::int32_t n) {
+  recording_hooks::EnterWait();
   Host& h = CurrentHost();
   h.Pump();
   const int s = static_cast<int>(h.Ticks() & 0xFF);
@@ -115,10 +164,11 @@ void WaitTicks(std::int32_t n) {
   for (;;) {
     const std::uint64_t now = h.Ticks();
     const int t = static_cast<int>(now & 0xFF);
-    if (std::abs(t - s) >= n || now >= giveUp) return;
+    if (std::abs(t - s) >= n || now >= giveUp) break;
     h.SleepUntil(now + 1);
     h.Pump();
   }
+  recording_hooks::LeaveCall();
 }
 
 std::uint16_t Random(std::uint16_t n) {
@@ -126,37 +176,54 @@ std::uint16_t Random(std::uint16_t n) {
 }
 
 void Randomize() {
-  std::uint64_t seed = fixedSeed ? SplitMix64(seedBase + seedCount++) : CurrentHost().ClockSeed();
-  generator.Seed(seed);
+  const std::uint64_t seed =
+      fixedSeed ? SplitMix64(seedBase + seedCount++) : CurrentHost().ClockSeed();
+  generator.Seed(recording_hooks::Seed(seed));
 }
 
 bool KeyPressed() {
-  if (scanPending || keyCount > 0) return true;
-  Host& h = CurrentHost();
-  h.Pump();
-  if (keyCount > 0) return true;
-  h.Idle();
-  return false;
+  recording_hooks::EnterPoll();
+  Observe();
+  bool found = scanPending || keyCount > 0;
+  if (!found) {
+    Host& h = CurrentHost();
+    h.Pump();
+    Observe();
+    found = keyCount > 0;
+    if (!found) h.Idle();
+  }
+  recording_hooks::LeaveCall();
+  return found;
 }
 
 std::uint8_t ReadKey() {
+  recording_hooks::EnterPoll();
+  Observe();
+  std::uint8_t code = 0;
   if (scanPending) {
     scanPending = false;
-    return pendingScan;
-  }
-  Host& h = CurrentHost();
-  h.Pump();
-  while (keyCount == 0) {
-    h.WaitForKey();
+    code = pendingScan;
+  } else {
+    Host& h = CurrentHost();
     h.Pump();
+    Observe();
+    while (keyCount == 0) {
+      h.WaitForKey();
+      h.Pump();
+      Observe();
+    }
+    const Keystroke key = keyQueue[keyHead];
+    keyHead = (keyHead + 1) % KeyQueueSize;
+    --keyCount;
+    if (key.charCode != 0) {
+      code = key.charCode;
+    } else {
+      scanPending = true;
+      pendingScan = key.scanCode;
+    }
   }
-  const Keystroke key = keyQueue[keyHead];
-  keyHead = (keyHead + 1) % KeyQueueSize;
-  --keyCount;
-  if (key.charCode != 0) return key.charCode;
-  scanPending = true;
-  pendingScan = key.scanCode;
-  return 0;
+  recording_hooks::LeaveCall();
+  return code;
 }
 
 void Sound(std::uint16_t hz) {

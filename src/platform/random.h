@@ -35,6 +35,9 @@ class Pcg32 {
     return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
   }
 
+  // The whole state, for checkpoints of a run.
+  std::uint64_t State() const { return state_; }
+
   // Uniform in 0..bound-1 without modulo bias (0 for bound 0).
   std::uint32_t Below(std::uint32_t bound) {
     if (bound == 0) return 0;

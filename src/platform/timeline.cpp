@@ -31,11 +31,20 @@ void Timeline::AddScreenshot(std::uint64_t tick, std::string file) {
   lastEvent_ = std::max(lastEvent_.value_or(0), tick);
 }
 
+void Timeline::AddMark(std::uint64_t tick) {
+  const auto at =
+      std::upper_bound(marks_.begin() + static_cast<std::ptrdiff_t>(nextMark_), marks_.end(), tick);
+  marks_.insert(at, tick);
+  lastEvent_ = std::max(lastEvent_.value_or(0), tick);
+}
+
 void Timeline::SetUntil(std::uint64_t tick) {
   until_ = tick;
 }
 
 void Timeline::Reach(std::uint64_t tick) {
+  while (nextMark_ < marks_.size() && marks_[nextMark_] <= tick)
+    ++nextMark_;
   for (;;) {
     const bool shotDue = nextShot_ < shots_.size() && shots_[nextShot_].tick <= tick;
     const bool keyDue = nextKey_ < keys_.size() && keys_[nextKey_].tick <= tick;
@@ -70,6 +79,8 @@ std::optional<std::uint64_t> Timeline::NextEventTick() const {
   if (nextShot_ < shots_.size()) {
     next = std::min(next.value_or(shots_[nextShot_].tick), shots_[nextShot_].tick);
   }
+  if (nextMark_ < marks_.size())
+    next = std::min(next.value_or(marks_[nextMark_]), marks_[nextMark_]);
   return next;
 }
 

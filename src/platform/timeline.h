@@ -19,6 +19,9 @@ class Timeline {
   void AddKey(std::uint64_t tick, Keystroke key);
   void AddScreenshot(std::uint64_t tick, std::string file);
   void SetUntil(std::uint64_t tick);
+  // A tick at which something is expected that the timeline does not deliver itself (a
+  // recording's keystroke): hosts wake for it as for a key, and nothing fires.
+  void AddMark(std::uint64_t tick);
 
   // Fires, in order, every event due at or before `tick`: for each tick its screenshots,
   // then its keys in script order, then the end of the run (thrown as ProgramExit).
@@ -35,8 +38,8 @@ class Timeline {
   // The tick of the last event of any kind; nothing when there are none.
   std::optional<std::uint64_t> LastTick() const;
   bool HasUntil() const { return until_.has_value(); }
-  // How many keys and screenshots have fired so far.
-  std::size_t Fired() const { return nextKey_ + nextShot_; }
+  // How many keys, screenshots and marks have fired so far.
+  std::size_t Fired() const { return nextKey_ + nextShot_ + nextMark_; }
 
  private:
   struct Key {
@@ -51,9 +54,11 @@ class Timeline {
   // event not yet fired.
   std::vector<Key> keys_;
   std::vector<Shot> shots_;
+  std::vector<std::uint64_t> marks_;
   std::size_t nextKey_ = 0;
   std::size_t nextShot_ = 0;
-  std::optional<std::uint64_t> lastEvent_;  // of the keys and screenshots
+  std::size_t nextMark_ = 0;
+  std::optional<std::uint64_t> lastEvent_;  // of the keys, screenshots and marks
   std::optional<std::uint64_t> until_;
 };
 

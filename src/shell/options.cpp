@@ -230,8 +230,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
 
   app.option_defaults()->group("Testing aids");
   flag("--headless", options->headless, "No window and no sound, in virtual time");
-  value("--script", options->scriptPath, "FILE", "Feed keys from FILE (see below)")
-      ->check(FileName);
+  auto* scriptOption =
+      value("--script", options->scriptPath, "FILE", "Feed keys from FILE (see below)")
+          ->check(FileName);
   auto* seedOption =
       value("--seed", seedText, "N", "Seed the random generator from N instead of the clock")
           ->check(WholeNumber(0, UINT64_MAX, "0..2^64-1"));
@@ -245,10 +246,29 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   auto* untilOption = value("--until", untilText, "TICK",
                             "End the run at tick TICK, with exit code 0 and no banner")
                           ->check(WholeNumber(0, MaxTick));
-  value("--start-kills", options->startKills, "N",
-        "Practice aid: every game starts with N kills, 0 to 99 (99: the next kill calls the "
-        "frog)")
-      ->check(WholeNumber(0, 99));
+  auto* startKillsOption =
+      value("--start-kills", options->startKills, "N",
+            "Practice aid: every game starts with N kills, 0 to 99 (99: the next kill calls the "
+            "frog)")
+          ->check(WholeNumber(0, 99));
+
+  app.option_defaults()->group("Recordings");
+  std::string timedemoPath;
+  value("--record", options->recordPath, "FILE",
+        "Record the whole run into FILE, written when the program ends")
+      ->check(FileName);
+  auto* playOption = value("--play", options->playPath, "FILE",
+                           "Play a recording back: in the window at its own speed (Esc stops "
+                           "it), with --headless at once")
+                         ->check(FileName);
+  auto* timedemoOption = value("--timedemo", timedemoPath, "FILE",
+                               "Play a recording back headless as fast as it goes and print the "
+                               "ticks per second")
+                             ->check(FileName);
+  // A recording brings its own seeds, keys and practice setting.
+  for (auto* replay : {playOption, timedemoOption})
+    replay->excludes(scriptOption)->excludes(seedOption)->excludes(startKillsOption);
+  playOption->excludes(timedemoOption);
 
   app.option_defaults()->group("Other");
   app.set_help_flag("-h,--help", "Print this help and exit");
@@ -284,10 +304,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   options->aspect = aspectText == "square" ? AspectMode::Square : AspectMode::FourThree;
   for (const std::string& text : screenshotTexts)
     ParseScreenshot(text, &options->screenshots.emplace_back());
+  if (!timedemoPath.empty()) {
+    options->playPath = timedemoPath;
+    options->timedemo = true;
+    options->headless = true;
+  }
 
   // What the run will read and write, checked against one another before anything starts.
   std::vector<InputFile> inputs;
   if (!options->scriptPath.empty()) inputs.push_back({"--script", options->scriptPath});
+  if (!options->playPath.empty()) {
+    inputs.push_back({options->timedemo ? "--timedemo" : "--play", options->playPath});
+  }
   for (const auto& [tick, file] : options->screenshots) {
     if (options->until && tick > *options->until) {
       return RefuseInput("--screenshot: tick " + std::to_string(tick) +
@@ -298,6 +326,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   }
   if (!options->soundTracePath.empty()) {
     if (auto error = CheckOutputFile("--trace-sound", options->soundTracePath, inputs)) {
+      return RefuseInput(*error);
+    }
+  }
+  if (!options->recordPath.empty()) {
+    if (auto error = CheckOutputFile("--record", options->recordPath, inputs)) {
       return RefuseInput(*error);
     }
   }

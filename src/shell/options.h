@@ -22,6 +22,11 @@ struct Options {
   std::optional<std::uint64_t> until;
   // Practice aid: every game starts with this many kills.
   int startKills = 0;
+  // Recordings: the file to record the run into, and the one to play back (timed with
+  // --timedemo, which also makes the run headless).
+  std::string recordPath;
+  std::string playPath;
+  bool timedemo = false;
 
   // Desktop window and sound.
   AspectMode aspect = AspectMode::FourThree;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <map>
 
+#include "platform/recording.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/keymap.h"
@@ -276,6 +277,13 @@ void SdlHost::SleepUntil(std::uint64_t tick) {
 void SdlHost::Idle() {
   // A KeyPressed that finds nothing between two waits, as in a game step, returns at once;
   // only a loop that keeps polling blocks until something can happen.
+  if (PlaybackActive()) {
+    // A playback's key comes at its poll: no poll passes while paused, and once the key's
+    // tick has come the polls before it pass at once.
+    while (pausedBy_)
+      WaitForKey();
+    if (PlaybackKeyOverdue(Ticks())) return;
+  }
   if (++idleStreak_ < PollsBeforeBlocking) return;
   WaitForKey();
 }
@@ -394,6 +402,11 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) HandleHotKey(hot);
     return;
   }
+  // A playback takes its keys from the recording; Esc stops it as closing the window does.
+  if (PlaybackActive()) {
+    if (key.keysym.sym == SDLK_ESCAPE) throw ProgramExit{0, true, {}};
+    return;
+  }
   lastKeyRepeated_ = key.repeat != 0;
   lastScancode_ = key.keysym.scancode;
   if (pausedBy_ || (ownKeyRepeat_ && key.repeat)) return;
@@ -461,6 +474,10 @@ void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) 
   const long source = GamepadSource + static_cast<long>(id) * 64 + button;
   if (!down) {
     repeat_.Release(source);
+    return;
+  }
+  if (PlaybackActive()) {
+    if (key.charCode == keys::Esc.charCode) throw ProgramExit{0, true, {}};
     return;
   }
   if (!pausedBy_) Type(key, source);
