@@ -45,11 +45,11 @@ GameState BusyState(bool dissolving) {
   Game.Kills = 40;
   const int xs[] = {0, 20, 70, 120, 220, 280};
   for (int k = 1; k <= MonsterCount; ++k) {
-    Game.MonsterState[k] = 2;
+    Game.MonsterState[k] = MonsterActive;
     Game.MonsterX[k] = static_cast<std::uint16_t>(xs[k]);
     Game.MonsterY[k] = static_cast<std::uint16_t>(40 + 10 * k);
   }
-  Game.ShotState = 2;
+  Game.ShotState = ShotFlying;
   Game.ShotX = dissolving ? 120 : 180;
   Game.ShotY = dissolving ? 78 : 100;
   Game.LifeDropState = 2;
@@ -70,7 +70,8 @@ void RunBusySteps(benchmark::State& state, bool dissolving) {
     GameTick();
     benchmark::DoNotOptimize(Screen.data());
   }
-  if (dissolving && Game.BlastState != 1) state.SkipWithError("no dissolve in the step");
+  if (dissolving && Game.BlastState != BlastDissolving)
+    state.SkipWithError("no dissolve in the step");
   SetHost(nullptr);
 }
 

@@ -45,7 +45,9 @@ void BM_TickLateness(benchmark::State& state) {
     }
   }
   std::sort(late.begin(), late.end());
-  auto at = [&](double q) { return late[static_cast<std::size_t>(q * (late.size() - 1))]; };
+  auto at = [&](double q) {
+    return late[static_cast<std::size_t>(q * static_cast<double>(late.size() - 1))];
+  };
   state.counters["p50_ms"] = at(0.50);
   state.counters["p99_ms"] = at(0.99);
   state.counters["max_ms"] = late.back();

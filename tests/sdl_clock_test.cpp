@@ -33,12 +33,10 @@ TEST(SdlClock, TicksComeAtTheTimerRate) {
 TEST(SdlClock, PauseStopsTheTickCount) {
   TickClock clock(Start);
   clock.Pause(Start + 1 * Second);
-  EXPECT_TRUE(clock.Paused());
   EXPECT_EQ(clock.TicksAt(Start + 5 * Second), 18u);
   EXPECT_EQ(clock.TimeAt(Start + 5 * Second), clock.TimeAt(Start + 1 * Second));
   clock.Pause(Start + 3 * Second);  // pausing again changes nothing
   clock.Resume(Start + 5 * Second);
-  EXPECT_FALSE(clock.Paused());
   // Four seconds went by paused: the count goes on from where it stopped.
   EXPECT_EQ(clock.TicksAt(Start + 6 * Second), 36u);
   EXPECT_EQ(clock.DeadlineNs(1000) - Start, 54'925'401'155 + 4 * Second);

@@ -15,12 +15,7 @@ namespace mukha {
 
 namespace {
 
-constexpr std::uint8_t Emerging = 1;
-constexpr std::uint8_t Fighting = 2;
-constexpr std::uint8_t Beaten = 3;
-
-constexpr std::int16_t SpitFalling = 2;  // SpitActive while a drop falls
-constexpr std::int16_t SpitNow = 2;      // the roll that starts a drop
+constexpr std::int16_t SpitNow = 2;  // the roll that starts a drop
 
 constexpr int EmergingSteps = 32;
 constexpr std::int16_t SpitStartY = 29;  // the drop's block starts on screen rows 59..62
@@ -32,7 +27,7 @@ constexpr int HitsToWin = 10;
 // 2: roll for a new drop while none falls; launch one; erase the frog and the falling drop.
 void FrogSpitAndErase() {
   GameState& g = Game;
-  if (g.FrogState != Fighting) return;
+  if (g.FrogState != FrogFighting) return;
   if (g.SpitRoll != SpitNow && g.SpitActive != SpitFalling) {
     g.SpitRoll = static_cast<std::int16_t>(Random(10));
   }
@@ -53,14 +48,14 @@ void FrogSpitAndErase() {
 // the frog drifts and is saved under and drawn, over everything drawn so far in the step.
 void FrogSpitFallAndDraw() {
   GameState& g = Game;
-  if (g.FrogState != Fighting) return;
+  if (g.FrogState != FrogFighting) return;
   if (g.SpitActive == SpitFalling) {
     g.SpitY = static_cast<std::int16_t>(g.SpitY + 3);
     EraseSpit(g.SpitX, g.SpitY);
     DrawSpit(g.SpitX, g.SpitY);
     if (g.SpitY > SpitLastY) {
       EraseSpit(g.SpitX, g.SpitY);
-      g.SpitActive = 0;
+      g.SpitActive = SpitNone;
       g.SpitRoll = 0;
     }
   }
@@ -74,12 +69,12 @@ void FrogSpitFallAndDraw() {
 // fight starts in this very step.
 void FrogEmerge() {
   GameState& g = Game;
-  if (g.FrogState != Emerging) return;
+  if (g.FrogState != FrogEmerging) return;
   g.SpitX = static_cast<std::int16_t>(g.SpitX + 1);
   DrawFrogEmerging(g.SpitX, 130, g.SpitX + 20);
   if (g.SpitX == EmergingSteps) {
     RestoreUnderFrog(130, 54);
-    g.FrogState = Fighting;
+    g.FrogState = FrogFighting;
   }
 }
 
@@ -87,13 +82,13 @@ void FrogEmerge() {
 // dissolve. The shot flies on.
 void FrogShotHit() {
   GameState& g = Game;
-  if (g.FrogState != Fighting) return;
+  if (g.FrogState != FrogFighting) return;
   const std::int32_t x = g.ShotX;  // unsigned 16-bit, against the frog's signed position
   const std::int32_t y = g.ShotY;
   const bool inBand =
       x >= g.FrogX - 12 && x <= g.FrogX + 39 && y >= g.FrogY + 20 && y <= g.FrogY + 30;
-  if (inBand && g.ShotState == 2 && g.BlastState != 1) {
-    g.BlastState = 1;
+  if (inBand && g.ShotState == ShotFlying && g.BlastState != BlastDissolving) {
+    g.BlastState = BlastDissolving;
     g.BlastTimer = 5;
     g.BlastIndex = 0;
   }
@@ -103,29 +98,29 @@ void FrogShotHit() {
 // next step draws it again.
 void FrogDissolveStep() {
   GameState& g = Game;
-  if (g.FrogState != Fighting || g.BlastState != 1) return;
+  if (g.FrogState != FrogFighting || g.BlastState != BlastDissolving) return;
   DissolveSound();
   DissolveFrog(g.FrogX, g.FrogY);
   WaitTicks(Random(2));
   NoSound();
   RestoreUnderFrog(g.FrogX, g.FrogY);
   --g.BlastTimer;
-  if (g.BlastTimer == 0) g.BlastState = 2;
+  if (g.BlastTimer == 0) g.BlastState = BlastFinished;
 }
 
 // 27: a finished dissolve counts as a kill and as a hit on the frog; the tenth net hit beats
 // it.
 void FrogDissolveEnd() {
   GameState& g = Game;
-  if (g.FrogState != Fighting || g.BlastState != 2) return;
-  g.BlastState = 0;
+  if (g.FrogState != FrogFighting || g.BlastState != BlastFinished) return;
+  g.BlastState = BlastNone;
   g.BlastIndex = 0;
   ++g.Kills;
   ShowKills(g.Kills);
   ++g.ShotKills;  // frog hits count for the multi-kill bonus too
   ++g.FrogHits;   // modulo 256: lives lost in the fight take hits back below 0
   if (g.FrogHits == HitsToWin) {
-    g.FrogState = Beaten;
+    g.FrogState = FrogBeaten;
     EraseSpit(g.SpitX, g.SpitY);
   }
 }

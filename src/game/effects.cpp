@@ -13,7 +13,7 @@ void HitFly() {
   --g.Lives;
   ShowLives(g.Lives);
   // During the frog fight a lost life takes back one hit on the frog (modulo 256).
-  if (g.FrogState == 2) --g.FrogHits;
+  if (g.FrogState == FrogFighting) --g.FrogHits;
 }
 
 void ToneSweep(int from, int to) {

@@ -33,19 +33,19 @@ void EraseFly() {
 
 void PlaceFiredShot() {
   GameState& g = Game;
-  if (g.ShotState != 1) return;
+  if (g.ShotState != ShotFired) return;
   // Above the fly as it was drawn at the end of the previous step.
   g.ShotX = static_cast<std::uint16_t>(g.FlyX + 7);
   g.ShotY = static_cast<std::uint16_t>(g.FlyY - 3);
   // The shot is not on the screen yet, so its place is only saved: putting the slot back
   // first would paint the block where the previous shot ended.
   SaveUnder(ShotSlot, g.ShotX, g.ShotY);
-  g.ShotState = 2;
+  g.ShotState = ShotFlying;
 }
 
 void MoveShot() {
   GameState& g = Game;
-  if (g.ShotState != 2) return;
+  if (g.ShotState != ShotFlying) return;
   RestoreUnder(ShotSlot, g.ShotX, g.ShotY);
   g.ShotY = static_cast<std::uint16_t>(g.ShotY - 4);
   SaveUnder(ShotSlot, g.ShotX, g.ShotY);
@@ -53,7 +53,7 @@ void MoveShot() {
   if (g.ShotY <= 20) {
     // At the top: gone in the same step, and the kills on the way pay out.
     RestoreUnder(ShotSlot, g.ShotX, g.ShotY);
-    g.ShotState = 0;
+    g.ShotState = ShotNone;
     if (const std::uint16_t bonus = MultiKillBonus(g.ShotKills); bonus != 0) {
       g.Ammo = static_cast<std::uint16_t>(g.Ammo + bonus);
       ShowAmmo(g.Ammo);
@@ -92,8 +92,8 @@ void ReadKeysAndAct() {
       if (g.FlyY < 180) g.FlyY = static_cast<std::int16_t>(g.FlyY + 3);
       break;
     case KeyCodeSpace:
-      if (g.ShotState == 0 && g.Ammo > 0) {
-        g.ShotState = 1;
+      if (g.ShotState == ShotNone && g.Ammo > 0) {
+        g.ShotState = ShotFired;
         g.Ammo = static_cast<std::uint16_t>(g.Ammo - 1);
         ShowAmmo(g.Ammo);
       }

@@ -51,8 +51,8 @@ void Play() {
   do {
     GameTick();
     // While something dissolves the steps come faster.
-    WaitTicks(g.BlastState == 1 ? Random(2) : 1);
-  } while (g.LastKey != KeyCodeEsc && g.Lives != 0 && g.FrogState != 3);
+    WaitTicks(g.BlastState == BlastDissolving ? Random(2) : 1);
+  } while (g.LastKey != KeyCodeEsc && g.Lives != 0 && g.FrogState != FrogBeaten);
 }
 
 }  // namespace
@@ -115,12 +115,16 @@ void ShowEndOfGame() {
     g.FlyY = 50;
     ClosingWander();
   }
-  if (g.FrogState == 3) {
+  if (g.FrogState == FrogBeaten) {
     ClearScreen();
     ShowTheEnd(BannerLeft);
     g.LastKey = 0;
     g.FlyX = 150;
     g.FlyY = 50;
+    // Only the won game seeds before its wander; after GAME OVER the wander goes on with
+    // the play's draws. That is how the game's rules have it, and it is kept exactly: a run
+    // with --seed takes one fixed seed per Randomize, so a seed added or left out here would
+    // change every draw after it, up to the end of the run. A player sees no difference.
     Randomize();
     ClosingWander();
   }
@@ -135,6 +139,9 @@ void PlayGame() {
   ShowKills(g.Kills);
   ShowAmmo(g.Ammo);
   FlyIn();
+  // Seeded a second time once the fly is up: the play starts from a seed of its own, not
+  // from wherever the fly-in's drifts left the generator. With --seed that is the next fixed
+  // seed, so the play's draws stay the same if the set-up or the fly-in draws more or less.
   Randomize();
   Play();
   ShowEndOfGame();

@@ -12,10 +12,17 @@ namespace mukha {
 
 namespace {
 
-constexpr std::int16_t Active = 2;
+// From this many kills on every monster falls at once, without waiting for a roll.
+constexpr int KillsForAllMonsters = 90;
+// The kill that calls the frog.
+constexpr int KillsForFrog = 100;
+
+bool AllMonstersFall(int kills) {
+  return kills >= KillsForAllMonsters;
+}
 
 bool IsActive(int k) {
-  return Game.MonsterState[k] == Active;
+  return Game.MonsterState[k] == MonsterActive;
 }
 
 // Bounds derived from an unsigned 16-bit coordinate stay unsigned 16-bit values.
@@ -42,17 +49,17 @@ void EraseMonsters() {
 }
 
 int MonsterRollBound(int kills) {
-  if (kills >= 90) return 0;
+  if (AllMonstersFall(kills)) return 0;
   return 50 - (kills + 1) / 2;
 }
 
 void RollMonstersIntoPlay() {
   GameState& g = Game;
-  if (g.FrogState != 0) return;
+  if (g.FrogState != FrogAway) return;
   for (int k = 1; k <= MonsterCount; ++k) {
     if (IsActive(k)) continue;
-    if (g.Kills >= 90) {
-      g.MonsterState[k] = Active;
+    if (AllMonstersFall(g.Kills)) {
+      g.MonsterState[k] = MonsterActive;
     } else {
       // The roll is kept as the waiting state; a draw of 2 brings the monster in.
       g.MonsterState[k] =
@@ -75,7 +82,7 @@ void MonstersAtBottomWait() {
   for (int k = 1; k <= MonsterCount; ++k) {
     if (IsActive(k) && g.MonsterY[k] >= 190) {
       BackToTop(k);
-      g.MonsterState[k] = 0;
+      g.MonsterState[k] = MonsterWaiting;
     }
   }
 }
@@ -93,7 +100,7 @@ void DrawMonsters() {
 }
 
 void ParkWaitingMonsters() {
-  if (Game.FrogState != 2) return;
+  if (Game.FrogState != FrogFighting) return;
   // Out of the frog's way, below the screen, for the rest of the game.
   for (int k = 1; k <= MonsterCount; ++k) {
     if (Game.MonsterY[k] == 20) Game.MonsterY[k] = 200;
@@ -115,7 +122,7 @@ bool MonsterTouchesFly(int k) {
 bool SpitTouchesFly() {
   const GameState& g = Game;
   // Only a falling drop hurts; nothing is left behind once it has vanished.
-  return g.SpitActive == 2 && g.FlyX >= g.SpitX - 5 && g.FlyX <= g.SpitX + 18 &&
+  return g.SpitActive == SpitFalling && g.FlyX >= g.SpitX - 5 && g.FlyX <= g.SpitX + 18 &&
          g.FlyY >= g.SpitY - 3 && g.FlyY <= g.SpitY + 27 && g.HitCooldown == 0;
 }
 
@@ -135,11 +142,11 @@ bool ShotReachesMonster(int k) {
 
 void ShotHitsMonster() {
   GameState& g = Game;
-  if (g.FrogState == 2) return;
+  if (g.FrogState == FrogFighting) return;
   for (int k = 1; k <= MonsterCount; ++k) {
     // Whether the monster is active does not matter: a waiting one at the top is hit too.
-    if (ShotReachesMonster(k) && g.ShotState == 2 && g.BlastState != 1) {
-      g.BlastState = 1;
+    if (ShotReachesMonster(k) && g.ShotState == ShotFlying && g.BlastState != BlastDissolving) {
+      g.BlastState = BlastDissolving;
       g.BlastTimer = 5;
       g.BlastIndex = static_cast<std::int16_t>(k);
     }
@@ -148,7 +155,7 @@ void ShotHitsMonster() {
 
 void MonsterDissolveStep() {
   GameState& g = Game;
-  if (g.FrogState == 2 || g.BlastState != 1) return;
+  if (g.FrogState == FrogFighting || g.BlastState != BlastDissolving) return;
   const int b = g.BlastIndex;
   DissolveSound();
   DissolveSprite(b + 1, g.MonsterX[b], g.MonsterY[b]);
@@ -156,20 +163,20 @@ void MonsterDissolveStep() {
   NoSound();
   RestoreUnder(b, g.MonsterX[b], g.MonsterY[b]);
   --g.BlastTimer;
-  if (g.BlastTimer == 0) g.BlastState = 2;
+  if (g.BlastTimer == 0) g.BlastState = BlastFinished;
 }
 
 void MonsterDissolveEnd() {
   GameState& g = Game;
-  if (g.FrogState == 2 || g.BlastState != 2) return;
+  if (g.FrogState == FrogFighting || g.BlastState != BlastFinished) return;
   const int b = g.BlastIndex;
   BackToTop(b);
-  g.BlastState = 0;
+  g.BlastState = BlastNone;
   g.BlastIndex = 0;
   ++g.Kills;
   ShowKills(g.Kills);
   ++g.ShotKills;
-  if (g.Kills == 100) g.FrogState = 1;
+  if (g.Kills == KillsForFrog) g.FrogState = FrogEmerging;
 }
 
 }  // namespace mukha

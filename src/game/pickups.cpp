@@ -19,14 +19,14 @@ void EraseAndReset(std::uint8_t& state, std::int16_t& x, std::int16_t& y, int sl
   RestoreUnder(slot, x, y);
   if (y >= 190) {
     y = 25;
-    state = 0;
+    state = DropWaiting;
     x = static_cast<std::int16_t>(Random(305));
   }
   if (state == caught) {
     SaveSlot[slot].fill(0);
     y = 25;
     x = static_cast<std::int16_t>(Random(305));
-    state = 0;
+    state = DropWaiting;
   }
 }
 
@@ -42,8 +42,8 @@ void Roll(std::uint8_t& state, std::uint16_t bound, int slot, std::int16_t x, st
 
 void LifeDropRollAndErase() {
   GameState& g = Game;
-  if (g.FrogState == 0 && g.LifeDropState != DropFalling && g.LifeDropState != LifeDropCaught &&
-      g.Lives < 9) {
+  if (g.FrogState == FrogAway && g.LifeDropState != DropFalling &&
+      g.LifeDropState != LifeDropCaught && g.Lives < 9) {
     Roll(g.LifeDropState, 199, LifeDropSlot, g.LifeDropX, g.LifeDropY);
   }
   EraseAndReset(g.LifeDropState, g.LifeDropX, g.LifeDropY, LifeDropSlot, LifeDropCaught);

@@ -7,6 +7,7 @@
 
 namespace mukha {
 
+constexpr std::uint8_t DropWaiting = 0;  // back at the top, before its next roll
 constexpr std::uint8_t DropFalling = 2;
 constexpr std::uint8_t LifeDropCaught = 200;
 constexpr std::uint8_t AmmoDropCaught = 100;

@@ -1,6 +1,7 @@
 #include "game/state.h"
 
 #include "frog/frog.h"
+#include "game/pickups.h"
 #include "game/practice.h"
 #include "platform/platform.h"
 #include "sprites/sprites.h"
@@ -18,9 +19,9 @@ void ResetGame() {
   g.HitCooldown = 0;
   g.Lives = 3;
   g.LifeDropY = 25;
-  g.LifeDropState = 0;
+  g.LifeDropState = DropWaiting;
   g.AmmoDropY = 25;
-  g.AmmoDropState = 0;
+  g.AmmoDropState = DropWaiting;
   g.LifeDropX = static_cast<std::int16_t>(Random(305));
   g.AmmoDropX = static_cast<std::int16_t>(Random(305));
   for (int k = 1; k <= MonsterCount; ++k)
@@ -29,10 +30,10 @@ void ResetGame() {
   g.Ammo = 10;
   g.ShotX = 0;
   g.ShotY = 0;
-  g.BlastState = 0;
+  g.BlastState = BlastNone;
   g.BlastIndex = 0;
   g.BlastTimer = 0;
-  g.ShotState = 0;
+  g.ShotState = ShotNone;
   g.LastKey = 0;
   // The screen is black now, so these slots hold exactly what lies under each object.
   for (int slot = 0; slot <= ShotSlot; ++slot)
@@ -43,10 +44,10 @@ void ResetGame() {
   g.FrogX = 130;
   g.FrogY = 20;
   g.SpitRoll = 0;
-  g.SpitActive = 0;
+  g.SpitActive = SpitNone;
   g.SpitX = 0;
   g.SpitY = 0;
-  g.FrogState = 0;
+  g.FrogState = FrogAway;
   g.FrogHits = 0;
 }
 

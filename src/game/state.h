@@ -48,6 +48,30 @@ struct GameState {
 // The game in progress.
 extern GameState Game;
 
+// FrogState: the part of the game being played.
+constexpr std::uint8_t FrogAway = 0;  // the monsters fall; the frog has not come
+constexpr std::uint8_t FrogEmerging = 1;
+constexpr std::uint8_t FrogFighting = 2;
+constexpr std::uint8_t FrogBeaten = 3;  // the game ends with THE END
+
+// BlastState: the dissolve of a monster, or of the frog, hit by the shot.
+constexpr std::int16_t BlastNone = 0;
+constexpr std::int16_t BlastDissolving = 1;
+constexpr std::int16_t BlastFinished = 2;  // the last dissolve step ran in this game step
+
+// ShotState.
+constexpr std::int16_t ShotNone = 0;
+constexpr std::int16_t ShotFired = 1;  // placed above the fly at the next step
+constexpr std::int16_t ShotFlying = 2;
+
+// MonsterState: any other value is the last waiting roll; 0 before the first.
+constexpr std::int16_t MonsterWaiting = 0;
+constexpr std::int16_t MonsterActive = 2;
+
+// SpitActive.
+constexpr std::int16_t SpitNone = 0;
+constexpr std::int16_t SpitFalling = 2;
+
 // Save slots and sprites of the game's objects (monster k uses slot k and sprite k + 1).
 constexpr int FlySlot = 0;
 constexpr int AmmoDropSlot = 9;

@@ -44,6 +44,10 @@ class Host {
   virtual std::uint64_t ClockSeed() = 0;
 };
 
+// The time of day as a clock seed: hundredths of a second since the epoch, the resolution
+// of the PC's clock that the game's seed once came from.
+std::uint64_t TimeOfDaySeed();
+
 // The host the platform operations use; set once by the program shell (or a test).
 void SetHost(Host* host);
 Host& CurrentHost();

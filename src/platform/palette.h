@@ -33,4 +33,12 @@ constexpr std::uint8_t ExpandChannel(std::uint8_t v) {
   return static_cast<std::uint8_t>((v * 255 + 31) / 63);
 }
 
+// Red, green and blue with eight bits each.
+using Rgb24 = std::array<std::uint8_t, 3>;
+
+// A DAC entry's colour as the screen shows it, each channel expanded by ExpandChannel.
+constexpr Rgb24 ExpandEntry(const DacEntry& entry) {
+  return {ExpandChannel(entry.r), ExpandChannel(entry.g), ExpandChannel(entry.b)};
+}
+
 }  // namespace mukha

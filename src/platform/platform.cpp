@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/host.h"
@@ -173,6 +174,13 @@ void WaitTicks(std::int32_t n) {
 
 std::uint16_t Random(std::uint16_t n) {
   return static_cast<std::uint16_t>(generator.Below(n));
+}
+
+std::uint64_t TimeOfDaySeed() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 100 +
+         static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
 }
 
 void Randomize() {

@@ -8,10 +8,8 @@ namespace mukha {
 
 bool WriteScreenshot(const std::string& path, std::string* error) {
   PngPalette palette;
-  for (int i = 0; i < 256; ++i) {
-    const DacEntry& entry = Dac()[i];
-    palette[i] = {ExpandChannel(entry.r), ExpandChannel(entry.g), ExpandChannel(entry.b)};
-  }
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    palette[i] = ExpandEntry(Dac()[i]);
   std::string reason;
   if (WritePng(path, ScreenWidth, ScreenHeight, PngFormat::Indexed, Screen.data(), &palette,
                &reason)) {

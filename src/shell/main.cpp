@@ -1,7 +1,6 @@
 // mukha: the command line, the choice of host, and the program around them.
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,13 +25,6 @@
 namespace {
 
 using namespace mukha;
-
-std::uint64_t ClockSeedNow() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 100 +
-         static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
-}
 
 // No recording comes near this; a bigger file is not one.
 constexpr std::uintmax_t MaxRecordingBytes = 256u << 20;
@@ -95,12 +87,12 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Host> host;
   if (options.headless) {
-    host = std::make_unique<HeadlessHost>(timeline, ClockSeedNow());
+    host = std::make_unique<HeadlessHost>(timeline, TimeOfDaySeed());
   } else {
     std::string error;
     host = MakeSdlHost(DesktopSettings(options), timeline, &error);
     if (!host) {
-      std::fprintf(stderr, "mukha: %s\n", error.c_str());
+      PrintError(error);
       return 1;
     }
   }

@@ -186,6 +186,164 @@ std::string OptionError(const CLI::App& app, const CLI::ParseError& error) {
   return what;
 }
 
+// What the options are parsed into before they become Options: the texts that need
+// converting once they have passed their checks, and the options whose presence matters.
+struct ParsedTexts {
+  std::string seed, until, aspect = "4:3", timedemo;
+  std::vector<std::string> screenshots;
+  int repeatRate = 0;
+  bool noFocusPause = false;
+  CLI::Option* scriptOption = nullptr;
+  CLI::Option* seedOption = nullptr;
+  CLI::Option* untilOption = nullptr;
+  CLI::Option* repeatOption = nullptr;
+  CLI::Option* startKillsOption = nullptr;
+};
+
+// Adds an option with a value, shown in the help as `text`.
+template <typename T>
+CLI::Option* AddValue(CLI::App& app, const char* name, T& variable, const char* text,
+                      const char* help) {
+  return app.add_option(name, variable, help)->option_text(text);
+}
+
+// Adds a flag; "--mute=false" and the like are refused.
+CLI::Option* AddFlag(CLI::App& app, const char* name, bool& variable, const char* help) {
+  return app.add_flag(name, variable, help)->disable_flag_override();
+}
+
+void AddWindowOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
+  app.option_defaults()->group("Window and sound");
+  AddValue(app, "--aspect", texts->aspect, "4:3|square",
+           "The picture's proportion: 4:3 as on a VGA monitor (the default) or square pixels")
+      ->check(OneOf({"4:3", "square"}));
+  AddValue(app, "--scale", options->scale, "N",
+           "The window at start-up: N times 320x240, or 320x200 with square pixels, 1 to 12 "
+           "(default 3: 960x720)")
+      ->check(WholeNumber(1, 12));
+  AddFlag(app, "--integer", options->integerScaling,
+          "Scale by whole factors only, with no blended rows (4:3 as near as they come)");
+  AddFlag(app, "--fullscreen", options->fullscreen,
+          "Start in fullscreen, at the desktop's resolution");
+  AddValue(app, "--volume", options->volume, "N", "The speaker's volume, 0 to 100 (default 35)")
+      ->check(WholeNumber(0, 100));
+  AddFlag(app, "--mute", options->mute, "Start with the sound muted (F10 unmutes)");
+  texts->repeatOption =
+      AddValue(app, "--repeat-rate", texts->repeatRate, "N",
+               "Key repeat of our own: N keystrokes a second (1 to 60) after a quarter second "
+               "while a key is held; without it, the desktop's repeat (gamepads: 20 a second)")
+          ->check(WholeNumber(1, 60));
+  AddFlag(app, "--no-focus-pause", texts->noFocusPause,
+          "Keep running while the window has no focus");
+}
+
+void AddTestingOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
+  app.option_defaults()->group("Testing aids");
+  AddFlag(app, "--headless", options->headless, "No window and no sound, in virtual time");
+  texts->scriptOption =
+      AddValue(app, "--script", options->scriptPath, "FILE", "Feed keys from FILE (see below)")
+          ->check(FileName);
+  texts->seedOption = AddValue(app, "--seed", texts->seed, "N",
+                               "Seed the random generator from N instead of the clock")
+                          ->check(WholeNumber(0, UINT64_MAX, "0..2^64-1"));
+  AddValue(app, "--screenshot", texts->screenshots, "TICK:FILE",
+           "At tick TICK write the picture as a PNG to FILE (may be repeated)")
+      ->check(Screenshot)
+      ->allow_extra_args(false);
+  AddValue(app, "--trace-sound", options->soundTracePath, "FILE",
+           "Write one line 'TICK HZ' per speaker change to FILE (HZ 0: silence)")
+      ->check(FileName);
+  texts->untilOption = AddValue(app, "--until", texts->until, "TICK",
+                                "End the run at tick TICK, with exit code 0 and no banner")
+                           ->check(WholeNumber(0, MaxTick));
+  texts->startKillsOption =
+      AddValue(app, "--start-kills", options->startKills, "N",
+               "Practice aid: every game starts with N kills, 0 to 99 (99: the next kill calls "
+               "the frog)")
+          ->check(WholeNumber(0, 99));
+}
+
+// After the testing aids, whose --script, --seed and --start-kills a playback refuses.
+void AddRecordingOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
+  app.option_defaults()->group("Recordings");
+  AddValue(app, "--record", options->recordPath, "FILE",
+           "Record the whole run into FILE, written when the program ends")
+      ->check(FileName);
+  auto* playOption = AddValue(app, "--play", options->playPath, "FILE",
+                              "Play a recording back: in the window at its own speed (Esc stops "
+                              "it), with --headless at once")
+                         ->check(FileName);
+  auto* timedemoOption = AddValue(app, "--timedemo", texts->timedemo, "FILE",
+                                  "Play a recording back headless as fast as it goes and print "
+                                  "the ticks per second")
+                             ->check(FileName);
+  // A recording brings its own seeds, keys and practice setting.
+  for (auto* replay : {playOption, timedemoOption}) {
+    replay->excludes(texts->scriptOption)
+        ->excludes(texts->seedOption)
+        ->excludes(texts->startKillsOption);
+  }
+  playOption->excludes(timedemoOption);
+}
+
+// What CLI11 left over: nothing, a lone "--", or the first unknown option or stray word,
+// which is refused.
+std::optional<int> RefuseExtras(const std::vector<std::string>& extra) {
+  if (extra.empty()) return std::nullopt;
+  // Everything after "--" is a stray word, as is a word without a dash.
+  const bool afterDashes = extra.front() == "--";
+  if (afterDashes && extra.size() == 1) return std::nullopt;
+  const std::string& word = extra[afterDashes ? 1 : 0];
+  const bool option = !afterDashes && word.size() > 1 && word.front() == '-';
+  return RefuseInput((option ? ShownName(word.substr(0, word.find('='))) + ": no such option"
+                             : Shown(word) + ": unexpected argument") +
+                     std::string(HelpHint));
+}
+
+// The values have passed their checks; now they only need converting.
+void ConvertTexts(const ParsedTexts& texts, Options* options) {
+  if (*texts.seedOption) ParseWholeNumber(texts.seed, &options->seed.emplace());
+  if (*texts.untilOption) ParseTickNumber(texts.until, &options->until.emplace());
+  if (*texts.repeatOption) options->repeatRate = texts.repeatRate;
+  options->focusPause = !texts.noFocusPause;
+  options->aspect = texts.aspect == "square" ? AspectMode::Square : AspectMode::FourThree;
+  for (const std::string& text : texts.screenshots)
+    ParseScreenshot(text, &options->screenshots.emplace_back());
+  if (!texts.timedemo.empty()) {
+    options->playPath = texts.timedemo;
+    options->timedemo = true;
+    options->headless = true;
+  }
+}
+
+// What the run will read and write, checked against one another before anything starts.
+std::optional<int> RefuseFiles(const Options& options) {
+  std::vector<InputFile> inputs;
+  if (!options.scriptPath.empty()) inputs.push_back({"--script", options.scriptPath});
+  if (!options.playPath.empty()) {
+    inputs.push_back({options.timedemo ? "--timedemo" : "--play", options.playPath});
+  }
+  for (const auto& [tick, file] : options.screenshots) {
+    if (options.until && tick > *options.until) {
+      return RefuseInput("--screenshot: tick " + std::to_string(tick) +
+                         " is never reached, the run ends at tick " +
+                         std::to_string(*options.until) + " (--until)");
+    }
+    if (auto error = CheckOutputFile("--screenshot", file, inputs)) return RefuseInput(*error);
+  }
+  if (!options.soundTracePath.empty()) {
+    if (auto error = CheckOutputFile("--trace-sound", options.soundTracePath, inputs)) {
+      return RefuseInput(*error);
+    }
+  }
+  if (!options.recordPath.empty()) {
+    if (auto error = CheckOutputFile("--record", options.recordPath, inputs)) {
+      return RefuseInput(*error);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
@@ -195,81 +353,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   // Unknown options and stray words are ours to report, in our own words.
   app.allow_extras();
 
-  std::string seedText, untilText, aspectText = "4:3";
-  std::vector<std::string> screenshotTexts;
-  int repeatRate = 0;
-  bool noFocusPause = false;
-
-  const auto value = [&](const char* name, auto& variable, const char* text, const char* help) {
-    return app.add_option(name, variable, help)->option_text(text);
-  };
-  const auto flag = [&](const char* name, bool& variable, const char* help) {
-    return app.add_flag(name, variable, help)->disable_flag_override();
-  };
-
-  app.option_defaults()->group("Window and sound");
-  value("--aspect", aspectText, "4:3|square",
-        "The picture's proportion: 4:3 as on a VGA monitor (the default) or square pixels")
-      ->check(OneOf({"4:3", "square"}));
-  value("--scale", options->scale, "N",
-        "The window at start-up: N times 320x240, or 320x200 with square pixels, 1 to 12 "
-        "(default 3: 960x720)")
-      ->check(WholeNumber(1, 12));
-  flag("--integer", options->integerScaling,
-       "Scale by whole factors only, with no blended rows (4:3 as near as they come)");
-  flag("--fullscreen", options->fullscreen, "Start in fullscreen, at the desktop's resolution");
-  value("--volume", options->volume, "N", "The speaker's volume, 0 to 100 (default 35)")
-      ->check(WholeNumber(0, 100));
-  flag("--mute", options->mute, "Start with the sound muted (F10 unmutes)");
-  auto* repeatOption =
-      value("--repeat-rate", repeatRate, "N",
-            "Key repeat of our own: N keystrokes a second (1 to 60) after a quarter second "
-            "while a key is held; without it, the desktop's repeat (gamepads: 20 a second)")
-          ->check(WholeNumber(1, 60));
-  flag("--no-focus-pause", noFocusPause, "Keep running while the window has no focus");
-
-  app.option_defaults()->group("Testing aids");
-  flag("--headless", options->headless, "No window and no sound, in virtual time");
-  auto* scriptOption =
-      value("--script", options->scriptPath, "FILE", "Feed keys from FILE (see below)")
-          ->check(FileName);
-  auto* seedOption =
-      value("--seed", seedText, "N", "Seed the random generator from N instead of the clock")
-          ->check(WholeNumber(0, UINT64_MAX, "0..2^64-1"));
-  value("--screenshot", screenshotTexts, "TICK:FILE",
-        "At tick TICK write the picture as a PNG to FILE (may be repeated)")
-      ->check(Screenshot)
-      ->allow_extra_args(false);
-  value("--trace-sound", options->soundTracePath, "FILE",
-        "Write one line 'TICK HZ' per speaker change to FILE (HZ 0: silence)")
-      ->check(FileName);
-  auto* untilOption = value("--until", untilText, "TICK",
-                            "End the run at tick TICK, with exit code 0 and no banner")
-                          ->check(WholeNumber(0, MaxTick));
-  auto* startKillsOption =
-      value("--start-kills", options->startKills, "N",
-            "Practice aid: every game starts with N kills, 0 to 99 (99: the next kill calls the "
-            "frog)")
-          ->check(WholeNumber(0, 99));
-
-  app.option_defaults()->group("Recordings");
-  std::string timedemoPath;
-  value("--record", options->recordPath, "FILE",
-        "Record the whole run into FILE, written when the program ends")
-      ->check(FileName);
-  auto* playOption = value("--play", options->playPath, "FILE",
-                           "Play a recording back: in the window at its own speed (Esc stops "
-                           "it), with --headless at once")
-                         ->check(FileName);
-  auto* timedemoOption = value("--timedemo", timedemoPath, "FILE",
-                               "Play a recording back headless as fast as it goes and print the "
-                               "ticks per second")
-                             ->check(FileName);
-  // A recording brings its own seeds, keys and practice setting.
-  for (auto* replay : {playOption, timedemoOption})
-    replay->excludes(scriptOption)->excludes(seedOption)->excludes(startKillsOption);
-  playOption->excludes(timedemoOption);
-
+  ParsedTexts texts;
+  AddWindowOptions(app, options, &texts);
+  AddTestingOptions(app, options, &texts);
+  AddRecordingOptions(app, options, &texts);
   app.option_defaults()->group("Other");
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", "mukha " MUKHA_VERSION, "Print the version and exit");
@@ -285,56 +372,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   } catch (const CLI::ParseError& e) {
     return RefuseInput(OptionError(app, e) + std::string(HelpHint));
   }
-  if (const auto extra = app.remaining(); !extra.empty()) {
-    // Everything after "--" is a stray word, as is a word without a dash.
-    const bool afterDashes = extra.front() == "--";
-    if (afterDashes && extra.size() == 1) return std::nullopt;
-    const std::string& word = extra[afterDashes ? 1 : 0];
-    const bool option = !afterDashes && word.size() > 1 && word.front() == '-';
-    return RefuseInput((option ? ShownName(word.substr(0, word.find('='))) + ": no such option"
-                               : Shown(word) + ": unexpected argument") +
-                       std::string(HelpHint));
-  }
-
-  // The values have passed their checks; now they only need converting.
-  if (*seedOption) ParseWholeNumber(seedText, &options->seed.emplace());
-  if (*untilOption) ParseTickNumber(untilText, &options->until.emplace());
-  if (*repeatOption) options->repeatRate = repeatRate;
-  options->focusPause = !noFocusPause;
-  options->aspect = aspectText == "square" ? AspectMode::Square : AspectMode::FourThree;
-  for (const std::string& text : screenshotTexts)
-    ParseScreenshot(text, &options->screenshots.emplace_back());
-  if (!timedemoPath.empty()) {
-    options->playPath = timedemoPath;
-    options->timedemo = true;
-    options->headless = true;
-  }
-
-  // What the run will read and write, checked against one another before anything starts.
-  std::vector<InputFile> inputs;
-  if (!options->scriptPath.empty()) inputs.push_back({"--script", options->scriptPath});
-  if (!options->playPath.empty()) {
-    inputs.push_back({options->timedemo ? "--timedemo" : "--play", options->playPath});
-  }
-  for (const auto& [tick, file] : options->screenshots) {
-    if (options->until && tick > *options->until) {
-      return RefuseInput("--screenshot: tick " + std::to_string(tick) +
-                         " is never reached, the run ends at tick " +
-                         std::to_string(*options->until) + " (--until)");
-    }
-    if (auto error = CheckOutputFile("--screenshot", file, inputs)) return RefuseInput(*error);
-  }
-  if (!options->soundTracePath.empty()) {
-    if (auto error = CheckOutputFile("--trace-sound", options->soundTracePath, inputs)) {
-      return RefuseInput(*error);
-    }
-  }
-  if (!options->recordPath.empty()) {
-    if (auto error = CheckOutputFile("--record", options->recordPath, inputs)) {
-      return RefuseInput(*error);
-    }
-  }
-  return std::nullopt;
+  if (auto code = RefuseExtras(app.remaining())) return code;
+  ConvertTexts(texts, options);
+  return RefuseFiles(*options);
 }
 
 }  // namespace mukha

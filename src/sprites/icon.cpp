@@ -35,11 +35,9 @@ std::vector<std::uint8_t> FlyIcon(int size) {
     for (int x = 0; x < width * factor; ++x) {
       const int u = left + x / factor, v = top + y / factor;
       if (!visible(u, v)) continue;
-      const DacEntry& c = Dac()[fly[static_cast<std::size_t>(u * SpriteSize + v)]];
+      const Rgb24 c = ExpandEntry(Dac()[fly[static_cast<std::size_t>(u * SpriteSize + v)]]);
       std::uint8_t* out = &rgba[(static_cast<std::size_t>(y0 + y) * size + x0 + x) * 4];
-      out[0] = ExpandChannel(c.r);
-      out[1] = ExpandChannel(c.g);
-      out[2] = ExpandChannel(c.b);
+      std::copy(c.begin(), c.end(), out);
       out[3] = 255;
     }
   }

@@ -90,8 +90,8 @@ constexpr Rgb Grid{70, 70, 80};
 constexpr Rgb Ink{230, 230, 230};
 
 Rgb Colour(std::uint8_t index) {
-  const DacEntry& e = Dac()[index];
-  return {ExpandChannel(e.r), ExpandChannel(e.g), ExpandChannel(e.b)};
+  const Rgb24 c = ExpandEntry(Dac()[index]);
+  return {c[0], c[1], c[2]};
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ class TickClock {
 
   void Pause(std::int64_t nowNs);
   void Resume(std::int64_t nowNs);
-  bool Paused() const { return paused_; }
 
  private:
   // Running time since the start with every pause taken out.

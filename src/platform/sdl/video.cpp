@@ -45,11 +45,6 @@ bool SoftwareGl() {
   return false;
 }
 
-std::uint32_t Argb(const DacEntry& c) {
-  return 0xFF000000u | static_cast<std::uint32_t>(ExpandChannel(c.r)) << 16 |
-         static_cast<std::uint32_t>(ExpandChannel(c.g)) << 8 | ExpandChannel(c.b);
-}
-
 }  // namespace
 
 VideoOutput::~VideoOutput() {
@@ -105,6 +100,11 @@ bool VideoOutput::OpenRenderer() {
     CloseRenderer();
     return false;
   }
+  textureFormat_ = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+  if (!textureFormat_) {
+    CloseRenderer();
+    return false;
+  }
   pathName_ = info.name;
   return true;
 }
@@ -112,6 +112,8 @@ bool VideoOutput::OpenRenderer() {
 void VideoOutput::CloseRenderer() {
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
+  if (textureFormat_) SDL_FreeFormat(textureFormat_);
+  textureFormat_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   pathName_ = "software";
@@ -224,55 +226,66 @@ int VideoOutput::DrawPicture(bool full, std::uint32_t black, std::uint32_t* out,
   return written;
 }
 
+void VideoOutput::LoadPalette(const SDL_PixelFormat* format) {
+  for (std::size_t i = 0; i < palette_.size(); ++i) {
+    const Rgb24 c = ExpandEntry(Dac()[i]);
+    palette_[i] = SDL_MapRGB(format, c[0], c[1], c[2]);
+  }
+}
+
+bool VideoOutput::FollowOutputSize(int w, int h) {
+  if (w == outputW_ && h == outputH_ && !sizeChanged_) return false;
+  outputW_ = w;
+  outputH_ = h;
+  layout_ = ComputeLayout(w, h, settings_->aspect, settings_->integerScaling);
+  return true;
+}
+
+bool VideoOutput::FitBufferSurface() {
+  const Rect& p = layout_.picture;
+  if (bufferSurface_ && bufferSurface_->w == p.w && bufferSurface_->h == p.h) return true;
+  if (bufferSurface_) SDL_FreeSurface(bufferSurface_);
+  bufferSurface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(p.w, 1), std::max(p.h, 1), 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+  return bufferSurface_ != nullptr;
+}
+
 void VideoOutput::PresentSurface(bool full) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  if (surface->w != outputW_ || surface->h != outputH_ || sizeChanged_) {
-    outputW_ = surface->w;
-    outputH_ = surface->h;
-    layout_ = ComputeLayout(outputW_, outputH_, settings_->aspect, settings_->integerScaling);
+  if (FollowOutputSize(surface->w, surface->h)) {
     scaler_.SetSize(layout_.picture.w, layout_.picture.h);
     full = true;
   }
   const Rect& p = layout_.picture;
-  // A window surface of another depth gets the picture through a 32-bit one.
+  // A window surface of another depth gets the picture through a 32-bit one, which is then
+  // blitted into it.
   const bool direct = surface->format->BytesPerPixel == 4;
-  if (!direct && (!bufferSurface_ || bufferSurface_->w != p.w || bufferSurface_->h != p.h)) {
-    if (bufferSurface_) SDL_FreeSurface(bufferSurface_);
-    bufferSurface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(p.w, 1), std::max(p.h, 1), 32,
-                                                    SDL_PIXELFORMAT_ARGB8888);
-    if (!bufferSurface_) return;
-  }
-  const SDL_PixelFormat* format = direct ? surface->format : bufferSurface_->format;
-  if (full) {
-    for (int i = 0; i < 256; ++i) {
-      const DacEntry& c = Dac()[i];
-      palette_[i] = SDL_MapRGB(format, ExpandChannel(c.r), ExpandChannel(c.g), ExpandChannel(c.b));
-    }
-  }
+  if (!direct && !FitBufferSurface()) return;
+  SDL_Surface* target = direct ? surface : bufferSurface_;
+  if (full) LoadPalette(target->format);
 
   if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  std::uint32_t* base;
-  int pitch;
+  // Where the picture's top left pixel goes: the letterbox's corner in the window surface,
+  // or the start of the 32-bit one.
+  auto* base = static_cast<std::uint32_t*>(target->pixels);
   if (direct) {
     base = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
                                             static_cast<std::ptrdiff_t>(p.y) * surface->pitch) +
            p.x;
-    pitch = surface->pitch / 4;
-  } else {
-    base = static_cast<std::uint32_t*>(bufferSurface_->pixels);
-    pitch = bufferSurface_->pitch / 4;
   }
   Rect drawn[MaxBands];
-  const int rectCount = DrawPicture(full, SDL_MapRGB(format, 0, 0, 0), base, pitch, drawn);
-  SDL_Rect rects[MaxBands];
-  for (int i = 0; i < rectCount; ++i)
-    rects[i] = {drawn[i].x + p.x, drawn[i].y + p.y, drawn[i].w, drawn[i].h};
+  const int rectCount =
+      DrawPicture(full, SDL_MapRGB(target->format, 0, 0, 0), base, target->pitch / 4, drawn);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (!direct) {
-    for (int i = 0; i < rectCount; ++i) {
-      SDL_Rect from{rects[i].x - p.x, rects[i].y - p.y, rects[i].w, rects[i].h};
+
+  // The rectangles drawn, in the window's coordinates.
+  SDL_Rect rects[MaxBands];
+  for (int i = 0; i < rectCount; ++i) {
+    SDL_Rect from{drawn[i].x, drawn[i].y, drawn[i].w, drawn[i].h};
+    rects[i] = {from.x + p.x, from.y + p.y, from.w, from.h};
+    if (!direct) {
       SDL_Rect to = rects[i];
       SDL_BlitSurface(bufferSurface_, &from, surface, &to);
     }
@@ -284,33 +297,32 @@ void VideoOutput::PresentSurface(bool full) {
   }
 }
 
+bool VideoOutput::FitTexture() {
+  const int tw = ScreenWidth * layout_.factorX, th = ScreenHeight * layout_.factorY;
+  if (texture_ && scaler_.Width() == tw && scaler_.Height() == th) return true;
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+  if (!texture_) return false;
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+  scaler_.SetSize(tw, th);
+  buffer_.assign(static_cast<std::size_t>(tw) * th, 0);
+  return true;
+}
+
 void VideoOutput::PresentRenderer(bool full) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  if (w != outputW_ || h != outputH_ || sizeChanged_) {
-    outputW_ = w;
-    outputH_ = h;
-    layout_ = ComputeLayout(w, h, settings_->aspect, settings_->integerScaling);
-    const int tw = ScreenWidth * layout_.factorX, th = ScreenHeight * layout_.factorY;
-    if (scaler_.Width() != tw || scaler_.Height() != th || !texture_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   tw, th);
-      if (!texture_) return;
-      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-      scaler_.SetSize(tw, th);
-      buffer_.assign(static_cast<std::size_t>(tw) * th, 0);
-    }
+  if (FollowOutputSize(w, h)) {
+    if (!FitTexture()) return;
     full = true;
   }
   if (!texture_) return;
-  if (full) {
-    for (int i = 0; i < 256; ++i)
-      palette_[i] = Argb(Dac()[i]);
-  }
+  if (full) LoadPalette(textureFormat_);
   const int tw = scaler_.Width();
   Rect drawn[MaxBands];
-  const int count = DrawPicture(full, Argb(DacEntry{}), buffer_.data(), tw, drawn);
+  const int count =
+      DrawPicture(full, SDL_MapRGB(textureFormat_, 0, 0, 0), buffer_.data(), tw, drawn);
   for (int i = 0; i < count; ++i) {
     const Rect& r = drawn[i];
     const SDL_Rect rect{r.x, r.y, r.w, r.h};

@@ -57,8 +57,21 @@ class VideoOutput {
   bool OpenRenderer();
   void CloseRenderer();
   void Present();
+  // Takes the window's or the renderer's output size; true when it changed (or the window
+  // says so), with the layout computed anew.
+  bool FollowOutputSize(int w, int h);
+  // The DAC into palette_, as pixels of `format`.
+  void LoadPalette(const SDL_PixelFormat* format);
+  // Without a GPU: draws into the window surface, or through bufferSurface_ when that is not
+  // 32-bit, and sends the display only the rectangles drawn.
   void PresentSurface(bool full);
+  // bufferSurface_ the size of the picture; false if it cannot be made.
+  bool FitBufferSurface();
+  // With a GPU: draws into buffer_, copies what changed into the texture, stretches it.
   void PresentRenderer(bool full);
+  // texture_ (and buffer_ and the scaler) the size of the picture expanded by whole factors;
+  // false if it cannot be made.
+  bool FitTexture();
   // Draws the Screen (all of it, or what changed) or the paused frame into `out` with
   // palette_, and returns how many rectangles of output pixels it wrote into `drawn`.
   int DrawPicture(bool full, std::uint32_t black, std::uint32_t* out, int pitch, Rect* drawn);
@@ -70,6 +83,7 @@ class VideoOutput {
   std::uint32_t windowId_ = 0;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_PixelFormat* textureFormat_ = nullptr;  // the texture's pixels, for mapping colours
   std::string pathName_ = "software";
   bool shown_ = false, shownOnce_ = false;
   bool fullscreen_ = false;
@@ -82,7 +96,6 @@ class VideoOutput {
   // The picture for the texture, or for a window surface that is not 32-bit.
   std::vector<std::uint32_t> buffer_;
   SDL_Surface* bufferSurface_ = nullptr;
-  std::uint32_t bufferFormat_ = 0;
 
   // What is on view: the Screen and the DAC of the last frame.
   std::array<std::uint8_t, 320 * 200> shownScreen_{};

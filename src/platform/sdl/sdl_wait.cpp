@@ -1,0 +1,103 @@
+// The desktop host's polling and waiting: host events between and before ticks, the sleep to
+// a tick's deadline, and the blocking wait of a loop that keeps polling.
+#include <algorithm>
+
+#include "platform/recording.h"
+#include "platform/sdl/sdl_host_private.h"
+
+namespace mukha::sdl_host {
+
+void SdlHost::Pump() {
+  const std::int64_t now = time_.NowNs();
+  // Host events handled less than a millisecond ago (just before this tick's deadline, or
+  // earlier in this step) can wait for the next round: a tick's wait then returns as
+  // promptly as the sleep allows, and a game step costs one poll of the display, not three.
+  if (now - lastPollNs_ >= PollIntervalNs) PollEvents();
+  while (auto key = repeat_.Due(now))
+    PushKeystroke(*key);
+  timeline_.Reach(clock_.TicksAt(now));
+}
+
+void SdlHost::Present() {
+  if (graphics_) video_->Update(time_.NowNs());
+}
+
+void SdlHost::PollEvents() {
+  lastPollNs_ = time_.NowNs();
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    HandleEvent(event);
+}
+
+void SdlHost::SleepUntilTickDeadline(std::int64_t deadline) {
+  if (time_.NowNs() < deadline - PumpAheadNs) {
+    time_.SleepUntilNs(deadline - PumpAheadNs);
+    PollEvents();
+    Present();  // for a window uncovered or resized meanwhile
+  }
+  time_.SleepUntilNs(deadline);
+}
+
+void SdlHost::SleepUntil(std::uint64_t tick) {
+  idleStreak_ = 0;
+  // The logic has drawn its step and waits: now it is shown.
+  Present();
+  const std::int64_t now = time_.NowNs();
+  if (pausedBy_) {
+    // Nothing moves; the host waits for its events, and for the paused frame if the refresh
+    // limit held it back.
+    std::int64_t deadline = now + LongWaitNs;
+    if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
+    WaitForEvent(deadline);
+    return;
+  }
+  const std::int64_t deadline = clock_.DeadlineNs(tick);
+  if (auto due = video_->PendingDueNs(); due && *due < deadline) {
+    time_.SleepUntilNs(*due);
+    return;
+  }
+  SleepUntilTickDeadline(deadline);
+}
+
+void SdlHost::Idle() {
+  // A KeyPressed that finds nothing between two waits, as in a game step, returns at once;
+  // only a loop that keeps polling blocks until something can happen.
+  if (PlaybackActive()) {
+    // A playback's key comes at its poll: no poll passes while paused, and once the key's
+    // tick has come the polls before it pass at once.
+    while (pausedBy_)
+      WaitForKey();
+    if (PlaybackKeyOverdue(Ticks())) return;
+  }
+  if (++idleStreak_ < PollsBeforeBlocking) return;
+  WaitForKey();
+}
+
+void SdlHost::WaitForKey() {
+  Present();
+  const std::int64_t now = time_.NowNs();
+  std::int64_t deadline = now + LongWaitNs;
+  if (!pausedBy_) {
+    // The script's next key, screenshot or end falls on its tick's boundary.
+    if (auto next = timeline_.NextEventTick())
+      deadline = std::min(deadline, clock_.DeadlineNs(*next));
+    if (auto due = repeat_.NextNs()) deadline = std::min(deadline, *due);
+  }
+  if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
+  WaitForEvent(deadline);
+}
+
+void SdlHost::WaitForEvent(std::int64_t deadlineNs) {
+  const std::int64_t now = time_.NowNs();
+  if (deadlineNs <= now) return;
+  lastPollNs_ = INT64_MIN / 2;  // whatever wakes us, the next Pump looks at every event
+  // With a gamepad connected SDL would poll every millisecond; short sleeps cost less.
+  if (!pads_.empty()) {
+    time_.SleepUntilNs(std::min(deadlineNs, now + GamepadPollNs));
+    return;
+  }
+  SDL_Event event;
+  if (time_.WaitEventUntilNs(deadlineNs, &event)) HandleEvent(event);
+}
+
+}  // namespace mukha::sdl_host
