@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds mukha and runs every test (installing what they need), then builds the Debian
-# package and checks it.
+# Builds mukha and runs every test (installing what they need): with ctest, once more in one
+# shuffled process, and under the sanitizers; then builds the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
