@@ -133,6 +133,19 @@ TEST(EndToEnd, AFailedSoundTraceWriteStopsTheRun) {
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
+// A screenshot that cannot be written when its tick comes ends the run there: code 1, one
+// line, no banner, and the keys of that tick never reach the game.
+TEST(EndToEnd, AScreenshotThatFailsDuringTheRunEndsIt) {
+  const TempDir dir;
+  WriteFile(dir / "exit.txt", ExitScript);
+  const RunResult run = RunMukha({"--headless", "--script", dir / "exit.txt", "--screenshot",
+                                  "320:/dev/full", "--screenshot", "321:" + dir / "after.png"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.out.empty()) << "the Enter of tick 320 pressed EXIT: " << run.out;
+  EXPECT_EQ(run.err, "mukha: cannot write screenshot /dev/full: No space left on device\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "after.png"));
+}
+
 // With stdout or stderr closed (`>&-`, `2>&-`), the sound trace must not take the free
 // descriptor and catch the banner or an error message; a banner that cannot be written
 // gives exit code 1 as ever.
