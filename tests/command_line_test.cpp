@@ -30,7 +30,7 @@ TEST(CommandLine, HelpIsAPageOfEightyColumnsEndingWithTheKeys) {
        {"--headless", "--script FILE", "--seed N", "--screenshot TICK:FILE", "--trace-sound FILE",
         "--until TICK", "--start-kills N", "--aspect 4:3|square", "--scale N", "--integer",
         "--fullscreen", "--volume N", "--mute", "--repeat-rate N", "--no-focus-pause", "-h, --help",
-        "--version"}) {
+        "--version", "--arcade-controls", "--config FILE", "--no-config"}) {
     EXPECT_NE(run.out.find("  " + std::string(option) + " "), std::string::npos) << option;
   }
   const auto keys = run.out.find("\nKeys:\n");

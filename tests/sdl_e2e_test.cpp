@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "shell/shell.h"
 #include "support/png_read.h"
@@ -11,7 +12,12 @@
 namespace mukha::testing {
 namespace {
 
-const std::vector<std::string> Dummy = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+// The dummy drivers, and a settings folder of the test's own, so that no settings file of
+// the machine's user is read.
+const TempDir ConfigHomeDir;  // removed when the test program ends
+const std::string ConfigHome = ConfigHomeDir.Path();
+const std::vector<std::string> Dummy = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                        "XDG_CONFIG_HOME=" + ConfigHome};
 
 TEST(SdlEndToEnd, StartsRunsAndEndsCleanlyWithScreenshotsAtRealTime) {
   const TempDir dir;
@@ -51,6 +57,56 @@ TEST(SdlEndToEnd, NoDisplayFailsWithOneLine) {
   EXPECT_TRUE(run.out.empty());
   EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// A mistake in the settings file is one warning naming the file and line, and the game runs
+// on; with --no-config, or when nothing changed in the window, nothing is written.
+TEST(SdlEndToEnd, SettingsFileWarnsOnceAndWritesNothingUnchanged) {
+  namespace fs = std::filesystem;
+  const TempDir dirDir;
+  const std::string dir = dirDir.Path();
+  // The Esc skips the title, so the run takes about two seconds, not fifteen.
+  WriteFile(dir + "/exit.txt", "5 Esc\n230 Down\n231 Down\n232 Enter\n");
+  WriteFile(dir + "/bad.conf", "volume = loud\n");
+  RunResult run = RunMukha({"--config", dir + "/bad.conf", "--script", dir + "/exit.txt"}, Dummy);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, ExitBannerText());
+  EXPECT_EQ(run.err, "mukha: " + dir + "/bad.conf:1: 'volume' wants 0 to 100, not 'loud'\n");
+  EXPECT_EQ(ReadFile(dir + "/bad.conf"), "volume = loud\n");
+
+  const TempDir homeDir;
+  const std::string home = homeDir.Path();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-config", "--until", "30"}, {"--until", "30"}}) {
+    run = RunMukha(args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                          "XDG_CONFIG_HOME=" + home, "HOME=" + home});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::is_empty(home)) << args.front();
+  }
+  // The headless host never reads it.
+  run = RunMukha({"--headless", "--config", dir + "/bad.conf", "--until", "5"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
+// A scripted Esc during the slide-in skips it on the window host: the title is finished at
+// once and the picture at a tick after it is the headless host's, where the Esc only waits
+// for the menu, which ignores it.
+TEST(SdlEndToEnd, AScriptedEscSkipsTheTitleAndLeavesThePictureAsItIs) {
+  const TempDir dirDir;
+  const std::string dir = dirDir.Path();
+  WriteFile(dir + "/esc.txt", "5 Esc\n");
+  const RunResult window = RunMukha({"--seed", "1", "--script", dir + "/esc.txt", "--screenshot",
+                                     "240:" + dir + "/w.png", "--until", "240"},
+                                    Dummy);
+  ASSERT_EQ(window.exitCode, 0) << window.err;
+  const RunResult headless = RunMukha({"--headless", "--seed", "1", "--script", dir + "/esc.txt",
+                                       "--screenshot", "240:" + dir + "/h.png", "--until", "240"});
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+  IndexedImage w, h;
+  ASSERT_TRUE(ReadIndexedPng(dir + "/w.png", &w));
+  ASSERT_TRUE(ReadIndexedPng(dir + "/h.png", &h));
+  EXPECT_EQ(w.pixels, h.pixels);
 }
 
 }  // namespace

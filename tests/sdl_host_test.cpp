@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "support/logic_state.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"
+#include "title/title.h"
 
 namespace mukha {
 namespace {
@@ -118,6 +120,15 @@ class SdlHostTest : public ::testing::Test {
     event.key.keysym.scancode = scancode;
     SDL_PushEvent(&event);
   }
+  // A key pressed and held (`down`) or let go.
+  void Hold(SDL_Keycode sym, SDL_Scancode scancode, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = SDL_GetWindowID(window_);
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = scancode;
+    SDL_PushEvent(&event);
+  }
   void Text(const char* text) {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
@@ -173,7 +184,7 @@ class SdlHostTest : public ::testing::Test {
   VirtualClock clock_;
   std::int64_t start_ = 0;  // the host's tick 0
   Timeline timeline_;
-  std::unique_ptr<Host> host_;
+  std::unique_ptr<DesktopHost> host_;
   SDL_Window* window_ = nullptr;
 };
 
@@ -194,7 +205,7 @@ TEST_F(SdlHostTest, KeysAndButtonsReachReadKeyAsPcCodes) {
   EXPECT_EQ(Codes(), (V{0, 75, 27}));
   Button(SDL_CONTROLLER_BUTTON_A);
   Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  Button(SDL_CONTROLLER_BUTTON_START);
+  Button(SDL_CONTROLLER_BUTTON_X);
   Button(SDL_CONTROLLER_BUTTON_B);
   EXPECT_EQ(Codes(), (V{32, 0, 80, 13, 27}));
 }
@@ -216,6 +227,17 @@ TEST_F(SdlHostTest, HostKeysDoTheirWorkAndNeverReachTheGame) {
   Key(SDLK_F10, SDL_SCANCODE_F10);  // mute
   EXPECT_EQ(Codes(), V{});
   EXPECT_NE(Title().find("muted"), std::string::npos) << Title();
+  // What the settings file gets back at the end.
+  Key(SDLK_F11, SDL_SCANCODE_F11);
+  Pump();
+  SdlWindowState state = host_->WindowState();
+  EXPECT_TRUE(state.mute);
+  EXPECT_TRUE(state.fullscreen);
+  EXPECT_EQ(state.width, 1000) << "the size out of fullscreen";
+  EXPECT_EQ(state.height, 700);
+  Key(SDLK_F11, SDL_SCANCODE_F11);
+  Pump();
+  EXPECT_FALSE(host_->WindowState().fullscreen);
   Key(SDLK_F10, SDL_SCANCODE_F10);
   EXPECT_EQ(Codes(), V{});
   EXPECT_EQ(Title(), "mukha");
@@ -573,6 +595,233 @@ TEST_F(SdlHostTest, TextModeHidesTheWindow) {
   EXPECT_EQ(Title(), "mukha");
   SetVideoMode(GraphicsMode);
   EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN);
+}
+
+// Esc during the title lets the rest of it run at once: the same drawing, the clock moved on
+// as the headless host's is, the Esc kept out of the key queue and every other key kept.
+TEST_F(SdlHostTest, EscSkipsTheTitleAndOnlyTimeChanges) {
+  const TickClock ticks(start_);
+  ShowTitle(false);
+  const auto finished = Screen;
+  const std::uint64_t length = host_->Ticks();
+  EXPECT_GE(length, 224u);
+
+  struct Case {
+    const char* name;
+    std::function<void()> esc;
+  };
+  const Case cases[] = {
+      {"a scripted Esc",
+       [&] {
+         timeline_.AddKey(host_->Ticks() + 5, {27, 1});
+       }},
+      {"a typed Esc", [&] { Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }},
+  };
+  for (const Case& c : cases) {
+    Screen.fill(7);
+    const std::uint64_t from = host_->Ticks();
+    const std::int64_t wallFrom = clock_.NowNs();
+    timeline_.AddKey(from + 3, {'a', 30});
+    c.esc();
+    ShowTitle(false);
+    EXPECT_EQ(Screen, finished) << c.name;
+    EXPECT_GE(host_->Ticks(), from + length) << c.name << ": the clock jumped to the end";
+    EXPECT_LE(clock_.NowNs() - wallFrom, ticks.DeadlineNs(6)) << c.name << ": in no time";
+    EXPECT_EQ(Codes(), V{'a'}) << c.name;
+  }
+  // After the title an Esc is a key again.
+  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(Codes(), V{27});
+}
+
+class SdlArcadeTest : public SdlHostTest {
+ protected:
+  SdlArcadeTest() { settings_.arcadeControls = true; }
+  // The codes typed in each of the next `n` ticks, as "ticks apart" strings: one code a tick.
+  std::vector<V> PerTick(int n) {
+    std::vector<V> out;
+    for (int i = 0; i < n; ++i) {
+      host_->SleepUntil(host_->Ticks() + 1);
+      out.push_back(Codes());
+    }
+    return out;
+  }
+};
+
+TEST_F(SdlArcadeTest, HeldKeysTypeOnceATickInTurnAndStopWhenLetGo) {
+  Hold(SDLK_RIGHT, SDL_SCANCODE_RIGHT, true);
+  EXPECT_EQ(Codes(), (V{0, 77})) << "from the first tick";
+  EXPECT_EQ(PerTick(2), (std::vector<V>{{0, 77}, {0, 77}}));
+  Hold(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
+  Text(" ");
+  // The desktop's own repeats of the arrow change nothing.
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.windowID = SDL_GetWindowID(window_);
+  repeat.key.keysym = {SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, 0};
+  repeat.key.repeat = 1;
+  SDL_PushEvent(&repeat);
+  EXPECT_EQ(PerTick(4), (std::vector<V>{{32}, {0, 77}, {32}, {0, 77}}));
+  Hold(SDLK_RIGHT, SDL_SCANCODE_RIGHT, false);
+  EXPECT_EQ(Codes(), V{}) << "a released key stops at once";
+  EXPECT_EQ(PerTick(2), (std::vector<V>{{32}, {32}}));
+  Hold(SDLK_SPACE, SDL_SCANCODE_SPACE, false);
+  EXPECT_EQ(PerTick(2), (std::vector<V>{{}, {}}));
+}
+
+// A virtual game controller, through SDL's own joystick and controller layers.
+class SdlGamepadTest : public SdlHostTest {
+ protected:
+  // The dummy driver's window never has the focus, and SDL drops joystick events while no
+  // window has it, unless told otherwise.
+  const testing::ScopedEnv backgroundEvents_{"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"};
+  void TearDown() override {
+    Detach();
+    SdlHostTest::TearDown();
+  }
+  void Attach() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    joystick_ = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+    Pump();  // the host takes the controller up
+  }
+  void Detach() {
+    if (!joystick_) return;
+    const int index = DeviceIndex();
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
+    Pump();
+  }
+  int DeviceIndex() const {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
+    return -1;
+  }
+  void Press(SDL_GameControllerButton button) {
+    SDL_JoystickSetVirtualButton(joystick_, button, 1);
+    Pump();
+    SDL_JoystickSetVirtualButton(joystick_, button, 0);
+    Pump();
+  }
+  void Stick(SDL_GameControllerAxis axis, int value) {
+    SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
+    Pump();
+  }
+
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(SdlGamepadTest, DpadStickAndButtonsTypeTheirKeysAndStartPauses) {
+  Attach();
+  const struct {
+    SDL_GameControllerButton button;
+    V codes;
+  } buttons[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, {0, 72}},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0, 80}},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {0, 75}},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {0, 77}},
+      {SDL_CONTROLLER_BUTTON_A, {32}},
+      {SDL_CONTROLLER_BUTTON_X, {13}},
+      {SDL_CONTROLLER_BUTTON_B, {27}},
+      {SDL_CONTROLLER_BUTTON_BACK, {27}},
+  };
+  for (const auto& b : buttons) {
+    Press(b.button);
+    EXPECT_EQ(Codes(), b.codes) << "button " << b.button;
+  }
+  Stick(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  Stick(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  Stick(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+  Stick(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  EXPECT_EQ(Codes(), (V{0, 75, 0, 80}));
+
+  Press(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(Title(), "mukha - paused (Pause resumes)");
+  const std::uint64_t paused = host_->Ticks();
+  Press(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(Codes(), V{});
+  Sleep(120);
+  EXPECT_EQ(host_->Ticks(), paused);
+  Press(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(Title(), "mukha");
+}
+
+TEST_F(SdlGamepadTest, AControllerPluggedInOrPulledOutMidGameIsTakenUpOrLetGo) {
+  for (int round = 0; round < 2; ++round) {
+    Attach();
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Codes(), V{32}) << "round " << round;
+    // Pulled out while its button is held: nothing more comes of it.
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+    Pump();
+    Detach();
+    EXPECT_EQ(Codes(), (V{0, 72})) << "round " << round;
+    Sleep(1000);  // a held gamepad button would repeat by now
+    EXPECT_EQ(Codes(), V{}) << "round " << round;
+  }
+}
+
+class SdlScreenshotTest : public SdlHostTest {
+ protected:
+  SdlScreenshotTest() {
+    settings_.screenshotFolder = dir_ + "/Pictures/mukha";
+    settings_.screenshotAsSeen = true;
+  }
+  const testing::TempDir scratch_;
+  const std::string dir_ = scratch_.Path();
+};
+
+// F12 writes into the settings' folder, made as needed, the indexed picture and the picture
+// as seen: each Screen pixel a whole 5x6 block at 1600x1200, in the DAC's colours. The title
+// bar shows the path for a while.
+TEST_F(SdlScreenshotTest, F12WritesIntoItsFolderThePictureAndThePictureAsSeen) {
+  BuildPalette();
+  PutPixel(3, 4, 15);  // (60, 0, 0): red 243
+  Key(SDLK_F12, SDL_SCANCODE_F12);
+  EXPECT_EQ(Codes(), V{});
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(settings_.screenshotFolder))
+    shots.push_back(entry.path());
+  std::sort(shots.begin(), shots.end());  // "-seen.png" before ".png"
+  ASSERT_EQ(shots.size(), 2u);
+  std::swap(shots[0], shots[1]);
+  ASSERT_EQ(shots[1].string(),
+            shots[0].string().substr(0, shots[0].string().size() - 4) + "-seen.png");
+  testing::IndexedImage indexed;
+  ASSERT_TRUE(testing::ReadIndexedPng(shots[0].string(), &indexed));
+  EXPECT_EQ(indexed.At(3, 4), 15);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, shots[1].c_str()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  ASSERT_EQ(image.width, 1600u);
+  ASSERT_EQ(image.height, 1200u);
+  const auto red = [&](int x, int y) { return rgb[(static_cast<std::size_t>(y) * 1600 + x) * 3]; };
+  for (int y = 24; y < 30; ++y)
+    for (int x = 15; x < 20; ++x)
+      ASSERT_EQ(red(x, y), 243) << x << "," << y;
+  EXPECT_EQ(red(14, 24), 0);
+  EXPECT_EQ(red(20, 24), 0);
+  EXPECT_EQ(red(15, 23), 0);
+  EXPECT_EQ(red(15, 30), 0);
+
+  EXPECT_EQ(Title(), "mukha - saved " + shots[0].string());
+  Sleep(3100);
+  Pump();
+  EXPECT_EQ(Title(), "mukha");
 }
 
 }  // namespace

@@ -67,6 +67,12 @@ void SetFixedSeed(std::uint64_t base);
 // Writes one line per speaker change, "TICK HZ", to `out` (nullptr: no trace).
 void SetSoundTrace(std::FILE* out);
 
+// Whether the logic is in a stretch it marked skippable (SetSkippable); SkipNow asks for the
+// rest of it to run at once, until the stretch ends, and Skipping tells whether it was asked.
+bool Skippable();
+void SkipNow();
+bool Skipping();
+
 // Thrown by a host to end the program from wherever the logic is: the code to exit with,
 // whether the exit banner is printed (the text console is shown either way), and a message
 // for stderr.

@@ -31,6 +31,9 @@ std::uint8_t pendingScan = 0;
 // stamps each with the poll that first looks.
 int unseen = 0;
 
+bool skippable = false;
+bool skipping = false;
+
 std::uint16_t speakerHz = 0;
 std::FILE* soundTrace = nullptr;
 
@@ -120,6 +123,7 @@ void PushRecordedKeystroke(Keystroke key) {
 
 void ResetPlatformState() {
   keyHead = keyCount = unseen = 0;
+  skippable = skipping = false;
   scanPending = false;
   pendingScan = 0;
   speakerHz = 0;
@@ -129,6 +133,23 @@ void ResetPlatformState() {
   seedCount = 0;
   generator = Pcg32{};
   ResetRecordingState();
+}
+
+void SetSkippable(bool on) {
+  skippable = on;
+  skipping = false;
+}
+
+bool Skippable() {
+  return skippable;
+}
+
+void SkipNow() {
+  if (skippable) skipping = true;
+}
+
+bool Skipping() {
+  return skipping;
 }
 
 void SetFixedSeed(std::uint64_t base) {

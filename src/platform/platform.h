@@ -57,6 +57,10 @@ bool KeyPressed();
 // with the keystroke's scan code left pending for the next call.
 std::uint8_t ReadKey();
 
+// Marks the start and the end of a stretch that only shows pictures and reads no keys (the
+// title), which a host may let the player run through at once: the same calls, in no time.
+void SetSkippable(bool on);
+
 // From 19 Hz up the speaker plays a square wave of that frequency; 18 Hz or less changes nothing.
 void Sound(std::uint16_t hz);
 void NoSound();

@@ -42,7 +42,7 @@ void Timeline::SetUntil(std::uint64_t tick) {
   until_ = tick;
 }
 
-void Timeline::Reach(std::uint64_t tick) {
+void Timeline::Reach(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke), void* context) {
   while (nextMark_ < marks_.size() && marks_[nextMark_] <= tick)
     ++nextMark_;
   for (;;) {
@@ -54,7 +54,8 @@ void Timeline::Reach(std::uint64_t tick) {
       std::string error;
       if (!WriteScreenshot(shot.file, &error)) throw ProgramExit{1, false, error};
     } else {
-      PushKeystroke(keys_[nextKey_++].key);
+      const Keystroke key = keys_[nextKey_++].key;
+      if (!hostTakes || !hostTakes(context, key)) PushKeystroke(key);
     }
   }
   if (until_ && tick >= *until_) throw ProgramExit{0, false, {}};

@@ -25,7 +25,10 @@ class Timeline {
 
   // Fires, in order, every event due at or before `tick`: for each tick its screenshots,
   // then its keys in script order, then the end of the run (thrown as ProgramExit).
-  void Reach(std::uint64_t tick);
+  // A host that answers some keys itself passes `hostTakes`, which sees each scripted key
+  // first and returns true for those that it took and that are not queued.
+  void Reach(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke) = nullptr,
+             void* context = nullptr);
 
   // Moves a virtual clock of `perTick` steps a tick from *time on to `to`, reaching each tick
   // on the way, so that every event fires at the start of its own tick.

@@ -1,5 +1,8 @@
 #include "shell/desktop.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <string_view>
 
 #include "platform/palette.h"
@@ -43,6 +46,48 @@ IndexedPicture TextPlate(std::string_view text) {
 
 }  // namespace
 
+std::string PicturesFolder() {
+  const char* home = std::getenv("HOME");
+  const std::string homeDir = home && home[0] == '/' ? home : "";
+  if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && pictures[0] == '/') {
+    return pictures;
+  }
+  // The desktop's own list of folders: lines XDG_PICTURES_DIR="$HOME/Pictures".
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string configDir = config && config[0] == '/' ? std::string(config)
+                                : homeDir.empty()          ? std::string()
+                                                           : homeDir + "/.config";
+  if (!configDir.empty()) {
+    std::ifstream dirs(configDir + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(dirs, line)) {
+      constexpr std::string_view Key = "XDG_PICTURES_DIR=\"";
+      if (line.rfind(Key, 0) != 0 || line.size() < Key.size() + 1 || line.back() != '"') continue;
+      std::string value = line.substr(Key.size(), line.size() - Key.size() - 1);
+      if (value.rfind("$HOME", 0) == 0) {
+        if (homeDir.empty()) continue;
+        value = homeDir + value.substr(5);
+      }
+      // The home folder itself is what the desktop names when it has no pictures folder.
+      if (!value.empty() && value[0] == '/' && value != homeDir && value != homeDir + "/") {
+        return value;
+      }
+    }
+  }
+  return homeDir.empty() ? std::string() : homeDir + "/Pictures";
+}
+
+std::string ExpandHome(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  if (path.rfind("~/", 0) != 0 || !home || home[0] != '/') return path;
+  return home + path.substr(1);
+}
+
+std::string ScreenshotFolder() {
+  const std::string pictures = PicturesFolder();
+  return pictures.empty() ? std::string(".") : pictures + "/mukha";
+}
+
 SdlSettings DesktopSettings(const Options& options) {
   SdlSettings settings;
   settings.aspect = options.aspect;
@@ -53,6 +98,11 @@ SdlSettings DesktopSettings(const Options& options) {
   settings.mute = options.mute;
   settings.repeatRate = options.repeatRate;
   settings.focusPause = options.focusPause;
+  settings.windowSize = options.windowSize;
+  settings.arcadeControls = options.arcadeControls;
+  settings.screenshotFolder =
+      options.screenshotFolder.empty() ? ScreenshotFolder() : ExpandHome(options.screenshotFolder);
+  settings.screenshotAsSeen = options.screenshotAsSeen;
 
   // What the host shows of its own is drawn in the game's looks: the fly as the window's
   // icon, as the installed icons are drawn, and the pause in the game's font. That needs the

@@ -19,6 +19,7 @@
 #include "shell/errors.h"
 #include "shell/options.h"
 #include "shell/script.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/standard_descriptors.h"
 
@@ -65,6 +66,25 @@ int main(int argc, char** argv) {
   Options options;
   if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
 
+  // The window's settings file; the headless host never reads it, so tests and recordings
+  // never depend on it. A mistake in it is a warning: the player is never locked out.
+  std::string settingsPath, settingsText;
+  if (!options.headless && !options.noConfig) {
+    settingsPath = options.configPath.empty() ? DefaultSettingsPath() : options.configPath;
+    std::string error;
+    if (settingsPath.empty()) {
+      // No home folder to keep it in: the game runs on the command line alone.
+    } else if (!ReadSettingsFile(settingsPath, &settingsText, &error)) {
+      PrintError(error + "; going on without it");
+      settingsPath.clear();
+    } else {
+      std::vector<std::string> warnings;
+      ApplySettings(ParseSettings(settingsText, settingsPath, &warnings), &options);
+      for (const std::string& warning : warnings)
+        PrintError(warning);
+    }
+  }
+
   // Everything the command line names is checked before anything is drawn.
   Timeline timeline;
   if (!options.scriptPath.empty()) {
@@ -86,15 +106,20 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<Host> host;
+  DesktopHost* desktop = nullptr;
+  SdlWindowState before;
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(timeline, TimeOfDaySeed());
   } else {
     std::string error;
-    host = MakeSdlHost(DesktopSettings(options), timeline, &error);
-    if (!host) {
+    auto sdl = MakeSdlHost(DesktopSettings(options), timeline, &error);
+    if (!sdl) {
       PrintError(error);
       return 1;
     }
+    desktop = sdl.get();
+    before = desktop->WindowState();
+    host = std::move(sdl);
   }
   // The trace is made only once the run is sure to start.
   std::FILE* trace = nullptr;
@@ -145,6 +170,14 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(ticks), seconds,
                 seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0,
                 static_cast<unsigned long long>(WaitsSoFar()));
+  }
+  if (desktop && !settingsPath.empty()) {
+    const auto changes = WindowChanges(before, desktop->WindowState());
+    std::string error;
+    if (!changes.empty() &&
+        !WriteSettingsFile(settingsPath, UpdateSettingsText(settingsText, changes), &error)) {
+      PrintError(error);
+    }
   }
   SetHost(nullptr);
   if (trace) std::fclose(trace);

@@ -38,12 +38,14 @@ constexpr const char* Footer =
     "\n"
     "Hot keys of the window (the game never sees them):\n"
     "  Alt+Enter, F11          fullscreen on and off\n"
-    "  F12                     save a screenshot (PNG) in the current directory\n"
+    "  F12                     save a screenshot (PNG) in ~/Pictures/mukha\n"
     "  Pause                   pause and resume (losing the focus pauses too)\n"
     "  F10                     mute and unmute the sound\n"
     "\n"
-    "Gamepad: d-pad or left stick = arrows, south button = Space, Start = Enter,\n"
-    "Back or east button = Esc.\n";
+    "Gamepad: d-pad or left stick = arrows, south button = Space, west = Enter,\n"
+    "east or Back = Esc, Start = pause.\n"
+    "\n"
+    "Settings file: 'key = value' lines, '#' comments; see mukha(6).\n";
 
 // Breaks `text` into lines of at most `width` characters at spaces.
 std::string Wrap(std::string_view text, std::size_t width) {
@@ -235,6 +237,16 @@ void AddWindowOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
           ->check(WholeNumber(1, 60));
   AddFlag(app, "--no-focus-pause", texts->noFocusPause,
           "Keep running while the window has no focus");
+  AddFlag(app, "--arcade-controls", options->arcadeControls,
+          "Held keys act once a tick from the start, taking turns when several are held, "
+          "without the desktop's repeat delay (a departure from the original)");
+
+  app.option_defaults()->group("Settings file (the window only)");
+  AddValue(app, "--config", options->configPath, "FILE",
+           "Read the settings from FILE, and write back to it what was changed in the window, "
+           "instead of ~/.config/mukha/mukha.conf")
+      ->check(FileName);
+  AddFlag(app, "--no-config", options->noConfig, "Neither read nor write a settings file");
 }
 
 void AddTestingOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
@@ -373,6 +385,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
     return RefuseInput(OptionError(app, e) + std::string(HelpHint));
   }
   if (auto code = RefuseExtras(app.remaining())) return code;
+  if (options->noConfig && !options->configPath.empty()) {
+    return RefuseInput("--no-config: cannot go with --config" + std::string(HelpHint));
+  }
+  // The settings file gives way to every option given here.
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->count() > 0) options->given.push_back(option->get_name(false, true));
+  }
   ConvertTexts(texts, options);
   return RefuseFiles(*options);
 }

@@ -37,6 +37,21 @@ struct Options {
   bool mute = false;
   std::optional<int> repeatRate;  // keystrokes per second while a key is held
   bool focusPause = true;
+  // Departure from the original, off by default: held keys typed once a tick by the host.
+  bool arcadeControls = false;
+
+  // Set by the settings file only.
+  std::optional<std::pair<int, int>> windowSize;  // the start-up window, in place of scale
+  std::string screenshotFolder;                   // F12's folder; the pictures folder if empty
+  bool screenshotAsSeen = false;                  // F12 also writes the picture as seen
+
+  // The settings file: its path (the default one if empty), or none at all.
+  std::string configPath;
+  bool noConfig = false;
+
+  // The options given on the command line, by their long names ("--scale"): they win over
+  // the settings file.
+  std::vector<std::string> given;
 };
 
 // Parses argv into *options. Returns an exit code when the program should end at once:

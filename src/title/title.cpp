@@ -180,6 +180,8 @@ void RedrawTitle(int B, int Y) {
 }
 
 void ShowTitle(bool atOnce) {
+  // The title reads no keys, so a host may let the player skip to its end.
+  SetSkippable(true);
   ClearScreen();
   LoadTitleLetters();
   if (atOnce) {
@@ -187,6 +189,7 @@ void ShowTitle(bool atOnce) {
   } else {
     SlideInTitle(50, 40);
   }
+  SetSkippable(false);
 }
 
 }  // namespace mukha

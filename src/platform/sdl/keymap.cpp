@@ -246,7 +246,7 @@ std::optional<Keystroke> KeystrokeForButton(SDL_GameControllerButton button) {
       return keys::Right;
     case SDL_CONTROLLER_BUTTON_A:
       return keys::Space;
-    case SDL_CONTROLLER_BUTTON_START:
+    case SDL_CONTROLLER_BUTTON_X:
       return keys::Enter;
     case SDL_CONTROLLER_BUTTON_BACK:
     case SDL_CONTROLLER_BUTTON_B:

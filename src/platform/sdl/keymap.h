@@ -36,8 +36,8 @@ std::uint8_t CharCodeFor(char32_t c);
 // malformed sequence yields U+FFFD for its first byte.
 char32_t NextUtf8(const char** text);
 
-// The keystroke of a gamepad button: the d-pad as the arrows, south as Space, Start as Enter,
-// Back and east as Esc. Nothing for other buttons.
+// The keystroke of a gamepad button: the d-pad as the arrows, south as Space, west as Enter,
+// Back and east as Esc. Nothing for other buttons (Start is the host's: it pauses).
 std::optional<Keystroke> KeystrokeForButton(SDL_GameControllerButton button);
 
 // One axis of the left stick as two direction buttons, with a gap between the press and

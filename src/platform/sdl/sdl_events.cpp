@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/recording.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/sdl_host_private.h"
+#include "platform/sdl/seen_picture.h"
 
 namespace mukha::sdl_host {
 
@@ -34,6 +36,7 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (settings_.focusPause && graphics_) SetPaused(PausedByFocus, true);
           repeat_.Clear();
+          arcadeKeys_.Clear();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           SetPaused(PausedByFocus, false);
@@ -47,6 +50,7 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYUP:
       repeat_.Release(event.key.keysym.scancode);
+      arcadeKeys_.Release(event.key.keysym.scancode);
       break;
     case SDL_TEXTINPUT:
       HandleText(event.text.text);
@@ -59,6 +63,11 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+      // Start pauses and resumes, as the Pause key does.
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) HandleHotKey(HotKey::Pause);
+        break;
+      }
       if (auto key =
               KeystrokeForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button))) {
         PadPress(event.cbutton.which, event.cbutton.button, *key,
@@ -86,9 +95,24 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   }
   lastKeyRepeated_ = key.repeat != 0;
   lastScancode_ = key.keysym.scancode;
-  if (pausedBy_ || (ownKeyRepeat_ && key.repeat)) return;
-  if (auto stroke = KeystrokeForKey(key.keysym.sym, key.keysym.mod))
-    Type(*stroke, key.keysym.scancode);
+  if (pausedBy_) return;
+  auto stroke = KeystrokeForKey(key.keysym.sym, key.keysym.mod);
+  // The Esc that skips the title is the host's, and so are its repeats.
+  if (stroke && Skippable() && stroke->charCode == keys::Esc.charCode) {
+    if (!key.repeat) TakesKey(*stroke);
+    return;
+  }
+  if (ownKeyRepeat_ && key.repeat) return;
+  if (stroke) Type(*stroke, key.keysym.scancode);
+}
+
+bool SdlHost::TakesKey(Keystroke key) {
+  if (pausedBy_ || !Skippable() || key.charCode != keys::Esc.charCode ||
+      key.scanCode != keys::Esc.scanCode) {
+    return false;
+  }
+  SkipNow();
+  return true;
 }
 
 void SdlHost::HandleText(const char* text) {
@@ -103,6 +127,12 @@ void SdlHost::HandleText(const char* text) {
 }
 
 void SdlHost::Type(Keystroke key, long source) {
+  if (arcade_) {
+    arcadeKeys_.Press(source, key);
+    // Typed at once when no held key has typed in this tick yet.
+    if (auto due = arcadeKeys_.Due(Ticks())) PushKeystroke(*due);
+    return;
+  }
   PushKeystroke(key);
   if (ownKeyRepeat_ || source >= GamepadSource) repeat_.Press(source, key, time_.NowNs());
 }
@@ -145,18 +175,22 @@ void SdlHost::RemovePad(SDL_JoystickID id) {
   SDL_GameControllerClose(it->second.controller);
   pads_.erase(it);
   repeat_.Clear();
+  arcadeKeys_.Clear();
 }
 
 void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) {
   const long source = GamepadSource + static_cast<long>(id) * 64 + button;
   if (!down) {
     repeat_.Release(source);
+    arcadeKeys_.Release(source);
     return;
   }
   if (PlaybackActive()) {
     if (key.charCode == keys::Esc.charCode) throw ProgramExit{0, true, {}};
     return;
   }
+  // The gamepad's Esc skips the title as the keyboard's does.
+  if (TakesKey(key)) return;
   if (!pausedBy_) Type(key, source);
 }
 
@@ -184,11 +218,32 @@ void SdlHost::TakeScreenshot() {
   std::tm local{};
   localtime_r(&now, &local);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  // Claim a name no file has yet, so that no older screenshot is ever overwritten.
-  std::string name;
+  std::error_code ec;
+  const std::filesystem::path folder = settings_.screenshotFolder;
+  std::filesystem::create_directories(folder, ec);
+  // Claim a name no file has yet, so that no older screenshot is ever overwritten; the
+  // picture as seen takes the same name with "-seen".
+  std::string name, seen;
   for (int n = 1; n < 1000; ++n) {
-    name = std::string("mukha-") + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const std::string base =
+        (folder / (std::string("mukha-") + stamp + (n == 1 ? "" : "-" + std::to_string(n))))
+            .string();
+    name = base + ".png";
+    seen = base + "-seen.png";
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0 && settings_.screenshotAsSeen) {
+      // Both names must be new.
+      const int seenFd = open(seen.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (seenFd < 0) {
+        const int saved = errno;
+        close(fd);
+        unlink(name.c_str());
+        fd = -1;
+        errno = saved;
+      } else {
+        close(seenFd);
+      }
+    }
     if (fd >= 0) {
       close(fd);
       break;
@@ -202,13 +257,21 @@ void SdlHost::TakeScreenshot() {
   }
   if (name.empty()) return;
   std::string error;
-  if (!WriteScreenshot(name, &error)) {
+  if (!WriteScreenshot(name, &error) ||
+      (settings_.screenshotAsSeen && !WriteSeenPicture(seen, settings_.aspect, &error))) {
     std::fprintf(stderr, "mukha: %s\n", error.c_str());
     return;
   }
-  char cwd[PATH_MAX];
-  const std::string where = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + name : name;
+  const std::string where = std::filesystem::absolute(name, ec).lexically_normal().string();
   std::fprintf(stderr, "mukha: screenshot saved as %s\n", where.c_str());
+  if (settings_.screenshotAsSeen) {
+    std::fprintf(stderr, "mukha: the picture as seen saved as %s\n",
+                 std::filesystem::absolute(seen, ec).lexically_normal().c_str());
+  }
+  // The title bar says it for a few seconds too, for a player without a terminal.
+  titleNote_ = "saved " + where;
+  titleNoteUntilNs_ = time_.NowNs() + TitleNoteNs;
+  UpdateTitle();
 }
 
 }  // namespace mukha::sdl_host

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <tuple>
 
 #include "platform/sdl/sdl_host_private.h"
 
@@ -72,8 +73,9 @@ SdlHost::SdlHost(const SdlSettings& settings, Timeline& timeline, MonotonicClock
       timeline_(timeline),
       time_(time),
       clock_(time.NowNs()),
-      ownKeyRepeat_(settings.repeatRate.has_value()),
-      repeat_(RepeatDelayNs, 1'000'000'000 / settings.repeatRate.value_or(GamepadRepeatRate)) {}
+      ownKeyRepeat_(settings.repeatRate.has_value() || settings.arcadeControls),
+      repeat_(RepeatDelayNs, 1'000'000'000 / settings.repeatRate.value_or(GamepadRepeatRate)),
+      arcade_(settings.arcadeControls) {}
 
 SdlHost::~SdlHost() {
   for (auto& [id, pad] : pads_)
@@ -86,6 +88,8 @@ SdlHost::~SdlHost() {
 bool SdlHost::Open(std::string* error) {
   SDL_SetHint(SDL_HINT_APP_NAME, "mukha");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "mukha");
+  // A game that runs on without the focus takes its gamepads' presses without it too.
+  if (!settings_.focusPause) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (!ChooseVideoDrivers(error)) return false;
   // Sleeps end at their deadline, not up to 50 microseconds after it.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -147,8 +151,16 @@ std::uint64_t SdlHost::ClockSeed() {
 
 }  // namespace sdl_host
 
-std::unique_ptr<Host> MakeSdlHost(const SdlSettings& settings, Timeline& timeline,
-                                  std::string* error, MonotonicClock& clock) {
+SdlWindowState sdl_host::SdlHost::WindowState() const {
+  SdlWindowState state;
+  state.mute = muted_;
+  state.fullscreen = video_->Fullscreen();
+  std::tie(state.width, state.height) = video_->WindowedSize();
+  return state;
+}
+
+std::unique_ptr<DesktopHost> MakeSdlHost(const SdlSettings& settings, Timeline& timeline,
+                                         std::string* error, MonotonicClock& clock) {
   auto host = std::make_unique<sdl_host::SdlHost>(settings, timeline, clock);
   if (!host->Open(error)) return nullptr;
   return host;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl/arcade_keys.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/monotonic_clock.h"
@@ -39,10 +40,13 @@ constexpr std::int64_t PollIntervalNs = 1'000'000;
 // Empty polls in a row, with no wait between them, after which polling blocks.
 constexpr int PollsBeforeBlocking = 16;
 
+// How long the title bar shows a screenshot's path.
+constexpr std::int64_t TitleNoteNs = 3000 * Millisecond;
+
 // Source numbers for KeyRepeat: keyboard scan codes as they are, gamepad buttons above.
 constexpr long GamepadSource = 1 << 20;
 
-class SdlHost final : public Host {
+class SdlHost final : public DesktopHost {
  public:
   SdlHost(const SdlSettings& settings, Timeline& timeline, MonotonicClock& time);
   ~SdlHost() override;
@@ -58,6 +62,7 @@ class SdlHost final : public Host {
   void SetTone(std::uint16_t hz) override;
   void SetDisplay(DisplayKind kind) override;
   std::uint64_t ClockSeed() override;
+  SdlWindowState WindowState() const override;
 
  private:
   enum PauseReason : unsigned { PausedByKey = 1, PausedByFocus = 2 };
@@ -82,6 +87,8 @@ class SdlHost final : public Host {
   void AddPad(int deviceIndex);
   void RemovePad(SDL_JoystickID id);
   void Type(Keystroke key, long source);
+  // Whether the host answers `key` itself: an Esc while the title may be skipped skips it.
+  bool TakesKey(Keystroke key);
   void SetPaused(unsigned reason, bool on);
   void UpdateTitle();
   void TakeScreenshot();
@@ -111,6 +118,14 @@ class SdlHost final : public Host {
   SDL_Scancode lastScancode_ = SDL_SCANCODE_UNKNOWN;
 
   std::map<SDL_JoystickID, Pad> pads_;
+
+  // A note in the title bar (a screenshot's path) until a moment.
+  std::string titleNote_;
+  std::int64_t titleNoteUntilNs_ = 0;
+
+  // Arcade controls: the held keys, typed once a tick.
+  bool arcade_;
+  ArcadeKeys arcadeKeys_;
 };
 
 }  // namespace mukha::sdl_host

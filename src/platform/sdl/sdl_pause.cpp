@@ -14,6 +14,7 @@ void SdlHost::SetPaused(unsigned reason, bool on) {
   if (is) {
     clock_.Pause(now);
     repeat_.Clear();
+    arcadeKeys_.Clear();
     if (audio_) audio_->SetTone(Seconds(now), 0);
   } else {
     clock_.Resume(now);
@@ -32,6 +33,7 @@ void SdlHost::UpdateTitle() {
   } else if (muted_) {
     title += " - muted (F10)";
   }
+  if (!titleNote_.empty()) title += " - " + titleNote_;
   if (video_) video_->SetTitle(title);
 }
 

@@ -15,7 +15,16 @@ void SdlHost::Pump() {
   if (now - lastPollNs_ >= PollIntervalNs) PollEvents();
   while (auto key = repeat_.Due(now))
     PushKeystroke(*key);
-  timeline_.Reach(clock_.TicksAt(now));
+  if (!titleNote_.empty() && now >= titleNoteUntilNs_) {
+    titleNote_.clear();
+    UpdateTitle();
+  }
+  if (arcade_ && !pausedBy_) {
+    if (auto key = arcadeKeys_.Due(clock_.TicksAt(now))) PushKeystroke(*key);
+  }
+  timeline_.Reach(
+      clock_.TicksAt(now),
+      [](void* host, Keystroke key) { return static_cast<SdlHost*>(host)->TakesKey(key); }, this);
 }
 
 void SdlHost::Present() {
@@ -40,6 +49,12 @@ void SdlHost::SleepUntilTickDeadline(std::int64_t deadline) {
 
 void SdlHost::SleepUntil(std::uint64_t tick) {
   idleStreak_ = 0;
+  if (Skipping() && !pausedBy_) {
+    // The rest of the title runs at once: the clock jumps to the tick, as the headless
+    // host's does, and the finished picture is shown when the menu waits.
+    clock_.SkipTo(time_.NowNs(), tick);
+    return;
+  }
   // The logic has drawn its step and waits: now it is shown.
   Present();
   const std::int64_t now = time_.NowNs();
@@ -82,8 +97,10 @@ void SdlHost::WaitForKey() {
     if (auto next = timeline_.NextEventTick())
       deadline = std::min(deadline, clock_.DeadlineNs(*next));
     if (auto due = repeat_.NextNs()) deadline = std::min(deadline, *due);
+    if (arcadeKeys_.Holding()) deadline = std::min(deadline, clock_.DeadlineNs(Ticks() + 1));
   }
   if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
+  if (!titleNote_.empty()) deadline = std::min(deadline, titleNoteUntilNs_);
   WaitForEvent(deadline);
 }
 

@@ -37,6 +37,12 @@ std::int64_t TickClock::DeadlineNs(std::uint64_t tick) const {
   return startNs_ + pausedNs_ + offset;
 }
 
+void TickClock::SkipTo(std::int64_t nowNs, std::uint64_t tick) {
+  if (paused_) return;
+  const std::int64_t ahead = DeadlineNs(tick) - nowNs;
+  if (ahead > 0) pausedNs_ -= ahead;
+}
+
 void TickClock::Pause(std::int64_t nowNs) {
   if (paused_) return;
   paused_ = true;

@@ -17,6 +17,10 @@ class TickClock {
   // The monotonic time at which tick `tick` begins (assuming no further pause).
   std::int64_t DeadlineNs(std::uint64_t tick) const;
 
+  // Moves the clock on at once so that tick `tick` begins at `nowNs`, as if that time had
+  // passed; nothing when it has begun already or the clock is paused.
+  void SkipTo(std::int64_t nowNs, std::uint64_t tick);
+
   void Pause(std::int64_t nowNs);
   void Resume(std::int64_t nowNs);
 
@@ -25,7 +29,8 @@ class TickClock {
   std::int64_t RunningNs(std::int64_t nowNs) const;
 
   std::int64_t startNs_;
-  std::int64_t pausedNs_ = 0;  // total length of finished pauses
+  // Total length of finished pauses, less the time skipped.
+  std::int64_t pausedNs_ = 0;
   std::int64_t pauseStartNs_ = 0;
   bool paused_ = false;
 };

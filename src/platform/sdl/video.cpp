@@ -69,6 +69,12 @@ bool VideoOutput::Open(const SdlSettings& settings, std::string* error) {
       size = StartWindowSize(--scale, settings.aspect);
     }
   }
+  // A size the player left the window at last time is taken as it was, never below the least.
+  if (settings.windowSize) {
+    const Rect least = MinimumWindowSize(settings.aspect);
+    size = {0, 0, std::max(settings.windowSize->first, least.w),
+            std::max(settings.windowSize->second, least.h)};
+  }
   windowedW_ = size.w;
   windowedH_ = size.h;
 
@@ -154,6 +160,17 @@ void VideoOutput::ToggleFullscreen() {
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
   sizeChanged_ = true;
   RefreshInterval();
+}
+
+bool VideoOutput::Fullscreen() const {
+  return shownOnce_ ? fullscreen_ : settings_->fullscreen;
+}
+
+std::pair<int, int> VideoOutput::WindowedSize() const {
+  if (fullscreen_ || !window_) return {windowedW_, windowedH_};
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
 }
 
 void VideoOutput::SetTitle(const std::string& title) {

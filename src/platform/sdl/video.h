@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/palette.h"
@@ -32,6 +33,10 @@ class VideoOutput {
   void Hide();
   bool Shown() const { return shown_; }
   void ToggleFullscreen();
+  // In fullscreen (or to start in it, before the window is first shown).
+  bool Fullscreen() const;
+  // The window's size out of fullscreen.
+  std::pair<int, int> WindowedSize() const;
   void SetTitle(const std::string& title);
   std::uint32_t WindowId() const { return windowId_; }
   // Which path draws: "software" or the name of the SDL renderer.

@@ -1,0 +1,146 @@
+// The settings file: reading with warnings, writing back around the player's lines, the
+// precedence of the command line, and the atomic write.
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "shell/options.h"
+
+namespace mukha {
+namespace {
+
+TEST(SettingsTest, ReadsEveryKeyAndWarnsOncePerBadLineWithItsNumber) {
+  std::vector<std::string> warnings;
+  const FileSettings file = ParseSettings(
+      "# my settings\n"
+      "scale = 4\n"
+      "window=1000x750\n"
+      "  aspect = square  \n"
+      "integer = yes\nfullscreen = no\nmute = on\nfocus-pause = off\n"
+      "arcade-controls = true\nvolume = 80\nrepeat-rate = desktop\n"
+      "screenshot-folder = /tmp/shots\nscreenshot-as-seen = yes\n"
+      "\n",
+      "m.conf", &warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  EXPECT_EQ(file.scale, 4);
+  EXPECT_EQ(file.window, std::make_pair(1000, 750));
+  EXPECT_EQ(file.aspect, AspectMode::Square);
+  EXPECT_EQ(file.integerScaling, true);
+  EXPECT_EQ(file.fullscreen, false);
+  EXPECT_EQ(file.mute, true);
+  EXPECT_EQ(file.focusPause, false);
+  EXPECT_EQ(file.arcadeControls, true);
+  EXPECT_EQ(file.volume, 80);
+  EXPECT_EQ(file.repeatRate, 0);
+  EXPECT_EQ(file.screenshotFolder, "/tmp/shots");
+  EXPECT_EQ(file.screenshotAsSeen, true);
+
+  const struct {
+    const char* text;
+    const char* warning;
+  } bad[] = {
+      {"volume = loud", "m.conf:1: 'volume' wants 0 to 100, not 'loud'"},
+      {"volume = 101", "m.conf:1: 'volume' wants 0 to 100, not '101'"},
+      {"scale = 0", "m.conf:1: 'scale' wants 1 to 12, not '0'"},
+      {"window = 10x10", "m.conf:1: 'window' wants WIDTHxHEIGHT (at least 64x40), not '10x10'"},
+      {"mute = maybe", "m.conf:1: 'mute' wants yes or no, not 'maybe'"},
+      {"just words", "m.conf:1: not a 'key = value' line"},
+      {"= 3", "m.conf:1: not a 'key = value' line"},
+      {"colour = red", "m.conf:1: unknown key 'colour', left as it is"},
+  };
+  for (const auto& c : bad) {
+    warnings.clear();
+    const FileSettings none =
+        ParseSettings(std::string("# x\n") + c.text + "\n", "m.conf", &warnings);
+    ASSERT_EQ(warnings.size(), 1u) << c.text;
+    // The comment line comes first, so the bad line is line 2.
+    std::string expected = c.warning;
+    expected.replace(expected.find(":1:"), 3, ":2:");
+    EXPECT_EQ(warnings[0], expected);
+    EXPECT_FALSE(none.volume || none.scale || none.window || none.mute) << c.text;
+  }
+}
+
+TEST(SettingsTest, WriteBackKeepsCommentsAndUnknownKeysAndChangesTheLastLineOfAKey) {
+  const std::string before =
+      "# the player's own words\n"
+      "mute = no\n"
+      "colour = red\n"
+      "fullscreen   =   no\n"
+      "mute=no\n";
+  EXPECT_EQ(
+      UpdateSettingsText(before, {{"mute", "yes"}, {"fullscreen", "yes"}, {"window", "800x600"}}),
+      "# the player's own words\n"
+      "mute = no\n"
+      "colour = red\n"
+      "fullscreen   =   yes\n"
+      "mute=yes\n"
+      "window = 800x600\n");
+  EXPECT_EQ(UpdateSettingsText("", {{"mute", "yes"}}), "mute = yes\n");
+  EXPECT_EQ(UpdateSettingsText("mute =\n", {{"mute", "no"}}), "mute = no\n");
+}
+
+TEST(SettingsTest, OnlyWhatThePlayerChangedInTheWindowIsWrittenBack) {
+  const SdlWindowState before{false, false, 960, 720};
+  EXPECT_TRUE(WindowChanges(before, before).empty());
+  using Changes = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(WindowChanges(before, {true, true, 1000, 750}),
+            (Changes{{"mute", "yes"}, {"fullscreen", "yes"}, {"window", "1000x750"}}));
+  EXPECT_EQ(WindowChanges({true, true, 960, 720}, {false, false, 960, 720}),
+            (Changes{{"mute", "no"}, {"fullscreen", "no"}}));
+}
+
+TEST(SettingsTest, TheCommandLineWinsOverTheFile) {
+  std::vector<std::string> warnings;
+  const FileSettings file =
+      ParseSettings("volume = 80\nscale = 2\nwindow = 900x700\nmute = yes\n", "f", &warnings);
+  Options options;
+  options.given = {"--volume", "--scale"};
+  options.volume = 10;
+  options.scale = 5;
+  ApplySettings(file, &options);
+  EXPECT_EQ(options.volume, 10);
+  EXPECT_EQ(options.scale, 5);
+  EXPECT_FALSE(options.windowSize) << "--scale sets the window's size";
+  EXPECT_TRUE(options.mute);
+}
+
+TEST(SettingsTest, PathFollowsXdgConfigHomeAndWritesAtomically) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("mukha-settings-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  const char* saved = getenv("XDG_CONFIG_HOME");
+  const std::string savedValue = saved ? saved : "";
+  const std::string savedHome = getenv("HOME") ? getenv("HOME") : "/";
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  EXPECT_EQ(DefaultSettingsPath(), (dir / "mukha/mukha.conf").string());
+  setenv("XDG_CONFIG_HOME", "relative", 1);
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(DefaultSettingsPath(), "/home/someone/.config/mukha/mukha.conf");
+  setenv("HOME", savedHome.c_str(), 1);
+  if (saved) {
+    setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+
+  const std::string path = (dir / "mukha/mukha.conf").string();
+  std::string text, error;
+  EXPECT_TRUE(ReadSettingsFile(path, &text, &error)) << "a missing file reads as empty";
+  EXPECT_TRUE(text.empty());
+  ASSERT_TRUE(WriteSettingsFile(path, "mute = yes\n", &error)) << error;
+  ASSERT_TRUE(ReadSettingsFile(path, &text, &error));
+  EXPECT_EQ(text, "mute = yes\n");
+  // Nothing else is left in the folder: the temporary file was renamed into place.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "mukha"), {}), 1);
+  EXPECT_FALSE(ReadSettingsFile(dir.string(), &text, &error));
+  EXPECT_NE(error.find("not a file"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mukha
