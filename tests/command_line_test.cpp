@@ -26,11 +26,26 @@ TEST(CommandLine, HelpIsAPageOfEightyColumnsEndingWithTheKeys) {
   EXPECT_EQ(run.out.rfind("Usage: mukha [options]\n", 0), 0u) << run.out;
   for (const char* dump : {"INT", " in [", ":{", "REQUIRED", "=4:3", "TEXT"})
     EXPECT_EQ(run.out.find(dump), std::string::npos) << dump;
-  for (const char* option :
-       {"--headless", "--script FILE", "--seed N", "--screenshot TICK:FILE", "--trace-sound FILE",
-        "--until TICK", "--start-kills N", "--aspect 4:3|square", "--scale N", "--integer",
-        "--fullscreen", "--volume N", "--mute", "--repeat-rate N", "--no-focus-pause", "-h, --help",
-        "--version", "--arcade-controls", "--config FILE", "--no-config"}) {
+  for (const char* option : {"--headless",
+                             "--script FILE",
+                             "--seed N",
+                             "--screenshot TICK:FILE",
+                             "--trace-sound FILE",
+                             "--until TICK",
+                             "--start-kills N",
+                             "--aspect 4:3|square",
+                             "--scale N",
+                             "--integer",
+                             "--fullscreen",
+                             "--volume N",
+                             "--mute",
+                             "--repeat-rate N",
+                             "--no-focus-pause",
+                             "-h, --help",
+                             "--version",
+                             "--arcade-controls",
+                             "--config FILE",
+                             "--no-config"}) {
     EXPECT_NE(run.out.find("  " + std::string(option) + " "), std::string::npos) << option;
   }
   const auto keys = run.out.find("\nKeys:\n");

@@ -20,7 +20,7 @@
 namespace mukha::testing {
 namespace {
 
-const std::vector<std::string> Dummy = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+const std::vector<std::string>& Dummy = DummyDesktop();
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -244,10 +244,9 @@ TEST(RecordingWindowHost, RecordedInTheWindowPlaysBackHeadlessAndInTheWindow) {
   EXPECT_EQ(Tones(ReadText(dir + "/played-trace.txt")), tones);
 
   // Interrupted once the window is up and the title runs, which the screenshot shows.
-  const RunResult interrupted =
-      RunMukha({"--until", "400", "--record", dir + "/interrupted.rec", "--screenshot",
-                "2:" + dir + "/ready.png"},
-               Dummy, {SIGINT, dir + "/ready.png"});
+  const RunResult interrupted = RunMukha({"--until", "400", "--record", dir + "/interrupted.rec",
+                                          "--screenshot", "2:" + dir + "/ready.png"},
+                                         Dummy, {SIGINT, dir + "/ready.png"});
   ASSERT_EQ(interrupted.exitCode, 0) << interrupted.err;
   ASSERT_EQ(interrupted.out, ExitBannerText());
   const RunResult replayed = RunMukha({"--headless", "--play", dir + "/interrupted.rec"});

@@ -15,8 +15,7 @@ TEST(RunBinary, TheTestsOwnVariablesWinOverTheInheritedOnes) {
             (std::vector<std::string>{"A=1", "BB=4", "B=9", "D=5", "E="}));
   // A driver left in this process's environment does not reach a run that names its own.
   const ScopedEnv inherited{"SDL_VIDEODRIVER", "no-such-driver"};
-  const RunResult run =
-      RunMukha({"--until", "2"}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  const RunResult run = RunMukha({"--until", "2"}, DummyDesktop());
   EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 

@@ -12,12 +12,7 @@
 namespace mukha::testing {
 namespace {
 
-// The dummy drivers, and a settings folder of the test's own, so that no settings file of
-// the machine's user is read.
-const TempDir ConfigHomeDir;  // removed when the test program ends
-const std::string ConfigHome = ConfigHomeDir.Path();
-const std::vector<std::string> Dummy = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                        "XDG_CONFIG_HOME=" + ConfigHome};
+const std::vector<std::string>& Dummy = DummyDesktop();
 
 TEST(SdlEndToEnd, StartsRunsAndEndsCleanlyWithScreenshotsAtRealTime) {
   const TempDir dir;

@@ -129,11 +129,11 @@ TEST(SdlKeymap, GamepadButtonsAndStick) {
       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Keystroke{0, 80}},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Keystroke{0, 75}},
       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Keystroke{0, 77}},
-      {SDL_CONTROLLER_BUTTON_A, Keystroke{32, 57}},      // south: fire
-      {SDL_CONTROLLER_BUTTON_X, Keystroke{13, 28}},      // west: Enter
-      {SDL_CONTROLLER_BUTTON_START, std::nullopt},       // the host's: pause
-      {SDL_CONTROLLER_BUTTON_BACK, Keystroke{27, 1}},    // Esc
-      {SDL_CONTROLLER_BUTTON_B, Keystroke{27, 1}},       // east: Esc
+      {SDL_CONTROLLER_BUTTON_A, Keystroke{32, 57}},    // south: fire
+      {SDL_CONTROLLER_BUTTON_X, Keystroke{13, 28}},    // west: Enter
+      {SDL_CONTROLLER_BUTTON_START, std::nullopt},     // the host's: pause
+      {SDL_CONTROLLER_BUTTON_BACK, Keystroke{27, 1}},  // Esc
+      {SDL_CONTROLLER_BUTTON_B, Keystroke{27, 1}},     // east: Esc
       {SDL_CONTROLLER_BUTTON_GUIDE, std::nullopt},
   };
   for (const Case& c : cases) {

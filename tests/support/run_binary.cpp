@@ -26,6 +26,13 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+const std::vector<std::string>& DummyDesktop() {
+  static const TempDir configHome;
+  static const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                               "XDG_CONFIG_HOME=" + configHome.Path()};
+  return env;
+}
+
 std::string ExitBannerText() {
   std::string text;
   for (std::string_view line : ExitBanner)
