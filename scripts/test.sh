@@ -24,3 +24,6 @@ ctest --preset debug
 
 # The Debian package, from a Release build of its own (build-release/).
 scripts/check-package.sh
+
+# The browser version: built with emscripten, tested in headless Chromium.
+scripts/web-test.sh

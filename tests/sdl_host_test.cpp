@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/pit/tick_clock.h"
 #include "platform/platform.h"
 #include "platform/recording.h"
-#include "platform/sdl/tick_clock.h"
 #include "support/logic_state.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"
@@ -387,6 +387,23 @@ TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
   EXPECT_EQ(shown(483, 361), 0);
   EXPECT_EQ(shown(481, 359), 0);
   EXPECT_EQ(shown(481, 364), 0);
+}
+
+// A polling loop (the menu) blocks after a run of empty polls; a key that comes wakes it, and
+// the poll that drains the key returns at once, so the loop acts on it without waiting for
+// the next event (the key's release may come a long time later).
+TEST_F(SdlHostTest, ThePollThatDrainsAKeyReturnsAtOnce) {
+  for (int i = 0; i < 40; ++i)
+    ASSERT_FALSE(KeyPressed());
+  Hold(SDLK_DOWN, SDL_SCANCODE_DOWN, true);
+  while (!KeyPressed()) {
+  }
+  const std::int64_t found = clock_.NowNs();
+  std::vector<int> codes;
+  while (KeyPressed())
+    codes.push_back(ReadKey());
+  EXPECT_EQ(codes, (V{0, 80}));
+  EXPECT_EQ(clock_.NowNs(), found);
 }
 
 // A pause shows in the picture: the Screen dimmed, the banner at its centre. The Screen itself

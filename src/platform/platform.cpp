@@ -30,6 +30,8 @@ std::uint8_t pendingScan = 0;
 // Keystrokes at the end of the ring that the logic has not looked for yet; a recording
 // stamps each with the poll that first looks.
 int unseen = 0;
+// Every keystroke put into the ring so far; hosts compare it to see that a key has come.
+std::uint64_t arrived = 0;
 
 bool skippable = false;
 bool skipping = false;
@@ -64,6 +66,7 @@ void Push(Keystroke key) {
   keyQueue[(keyHead + keyCount) % KeyQueueSize] = key;
   ++keyCount;
   ++unseen;
+  ++arrived;
 }
 
 // The logic is about to look at the key queue.
@@ -115,6 +118,10 @@ void PushKeystroke(Keystroke key) {
   // A playback's keys come from the recording; the hosts' are ignored.
   if (PlaybackActive()) return;
   Push(key);
+}
+
+std::uint64_t KeystrokesArrived() {
+  return arrived;
 }
 
 void PushRecordedKeystroke(Keystroke key) {

@@ -24,7 +24,7 @@ void HeadlessHost::SleepUntil(std::uint64_t tick) {
 }
 
 void HeadlessHost::Idle() {
-  // A loop that has polled for a whole tick since the last wait or scripted event does
+  // A loop that has polled PollsBeforeJump times since the last wait or scripted event does
   // nothing but poll, and changes nothing until the next key, screenshot or end of the run
   // comes due, so time goes straight there; events fire at the start of their tick either way.
   if (++pollStreak_ < PollsBeforeJump) {
