@@ -136,6 +136,7 @@ void ResetPlatformState() {
   speakerHz = 0;
   soundTrace = nullptr;
   fixedSeed = false;
+  seedBase = 0;
   seedCount = 0;
   generator = Pcg32{};
   ResetRecordingState();
