@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/keystrokes.h"
+
 namespace mukha {
 
 namespace {
@@ -15,11 +17,10 @@ struct NamedKey {
   Keystroke key;
 };
 
-// Arrows carry only a scan code; Enter, Esc and Space their character codes (with the scan
-// codes a PC keyboard sends for them).
+// The keys a script names, as the keyboard delivers them.
 constexpr NamedKey NamedKeys[] = {
-    {"Up", {0, 72}},     {"Down", {0, 80}}, {"Left", {0, 75}},   {"Right", {0, 77}},
-    {"Enter", {13, 28}}, {"Esc", {27, 1}},  {"Space", {32, 57}},
+    {"Up", keys::Up},       {"Down", keys::Down}, {"Left", keys::Left},   {"Right", keys::Right},
+    {"Enter", keys::Enter}, {"Esc", keys::Esc},   {"Space", keys::Space},
 };
 
 bool ParseByte(std::string_view text, int low, int* value) {
