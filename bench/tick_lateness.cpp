@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/pit/pit.h"
 #include "platform/platform.h"
-#include "platform/sdl/pit.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace mukha {

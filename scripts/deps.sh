@@ -73,3 +73,18 @@ mukha_install_deps() {
   # shellcheck disable=SC2086
   "${apt[@]}" -o DPkg::Lock::Timeout="$MUKHA_APT_LOCK_WAIT" install -y -qq $missing
 }
+
+# The browser build and its tests: Debian's emscripten and Chromium, CLI11's headers, and
+# Node.js with npm (skipped where a node and an npm are already installed, since Debian's
+# npm cannot go beside another Node.js package). Installs only these, not the desktop's.
+MUKHA_WEB_PACKAGES=(cmake ninja-build emscripten chromium libcli11-dev)
+
+mukha_install_web_deps() {
+  local web=("${MUKHA_WEB_PACKAGES[@]}")
+  command -v node >/dev/null 2>&1 || web+=(nodejs)
+  command -v npm >/dev/null 2>&1 || web+=(npm)
+  local desktop=("${MUKHA_PACKAGES[@]}")
+  MUKHA_PACKAGES=("${web[@]}")
+  mukha_install_deps "$@"
+  MUKHA_PACKAGES=("${desktop[@]}")
+}

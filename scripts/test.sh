@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds mukha and runs every test (installing what they need), then builds the Debian
-# package and checks it.
+# Builds mukha and runs every test (installing what they need): with ctest, once more in one
+# shuffled process, and under the sanitizers; then builds the Debian package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -9,5 +9,21 @@ cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
 
+# --- Order and undefined behaviour -------------------------------------------------------
+# ctest starts one process per test, which hides a test that leaks into the next. The whole
+# program runs once more in one process in a shuffled order; the seed is printed so that a
+# failing order can be run again (MUKHA_TEST_SEED=N repeats one).
+seed="${MUKHA_TEST_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}"
+echo "scripts/test.sh: one process, shuffled with seed $seed (MUKHA_TEST_SEED=$seed repeats it)"
+build/tests/mukha_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+# The address and undefined-behaviour sanitizer build, so that such a fault fails here.
+cmake --preset debug >/dev/null
+cmake --build --preset debug
+ctest --preset debug
+# --- end of order and undefined behaviour ------------------------------------------------
+
 # The Debian package, from a Release build of its own (build-release/).
 scripts/check-package.sh
+
+# The browser version: built with emscripten, tested in headless Chromium.
+scripts/web-test.sh

@@ -26,11 +26,26 @@ TEST(CommandLine, HelpIsAPageOfEightyColumnsEndingWithTheKeys) {
   EXPECT_EQ(run.out.rfind("Usage: mukha [options]\n", 0), 0u) << run.out;
   for (const char* dump : {"INT", " in [", ":{", "REQUIRED", "=4:3", "TEXT"})
     EXPECT_EQ(run.out.find(dump), std::string::npos) << dump;
-  for (const char* option :
-       {"--headless", "--script FILE", "--seed N", "--screenshot TICK:FILE", "--trace-sound FILE",
-        "--until TICK", "--start-kills N", "--aspect 4:3|square", "--scale N", "--integer",
-        "--fullscreen", "--volume N", "--mute", "--repeat-rate N", "--no-focus-pause", "-h, --help",
-        "--version", "--arcade-controls", "--config FILE", "--no-config"}) {
+  for (const char* option : {"--headless",
+                             "--script FILE",
+                             "--seed N",
+                             "--screenshot TICK:FILE",
+                             "--trace-sound FILE",
+                             "--until TICK",
+                             "--start-kills N",
+                             "--aspect 4:3|square",
+                             "--scale N",
+                             "--integer",
+                             "--fullscreen",
+                             "--volume N",
+                             "--mute",
+                             "--repeat-rate N",
+                             "--no-focus-pause",
+                             "-h, --help",
+                             "--version",
+                             "--arcade-controls",
+                             "--config FILE",
+                             "--no-config"}) {
     EXPECT_NE(run.out.find("  " + std::string(option) + " "), std::string::npos) << option;
   }
   const auto keys = run.out.find("\nKeys:\n");
@@ -38,6 +53,58 @@ TEST(CommandLine, HelpIsAPageOfEightyColumnsEndingWithTheKeys) {
   EXPECT_GT(keys, run.out.find("--version"));
   for (const char* key : {"Space", "Esc", "Alt+Enter, F11", "F12", "Pause", "F10", "Gamepad"})
     EXPECT_NE(run.out.find(key, keys), std::string::npos) << key;
+}
+
+TEST(CommandLine, VersionIsOneLine) {
+  const RunResult run = RunMukha({"--version"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "mukha 2.0.0\n");
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  EXPECT_EQ(RunMukha({"-h"}).out, RunMukha({"--help"}).out);
+}
+
+// Every option in each of its forms, values at both ends of their ranges: taken without a
+// word, and the run goes on to its end.
+TEST(CommandLine, EveryOptionIsTakenInEachFormAtBothEndsOfItsRange) {
+  const TempDir dir;
+  WriteFile(dir / "s.txt", "0 Enter\n");
+  const std::vector<std::string> cases[] = {
+      {"--scale", "1"},
+      {"--scale=12"},
+      {"--aspect", "4:3"},
+      {"--aspect=square"},
+      {"--integer", "--fullscreen"},
+      {"--volume", "0"},
+      {"--volume=100"},
+      {"--mute"},
+      {"--mute", "--volume", "50"},  // muted at 50: F10 unmutes to it
+      {"--repeat-rate", "1"},
+      {"--repeat-rate=60"},
+      {"--no-focus-pause"},
+      {"--seed", "0"},
+      {"--seed=18446744073709551615"},
+      {"--start-kills", "0"},
+      {"--start-kills=99"},
+      {"--script", dir / "s.txt"},
+      {"--script=" + dir / "s.txt"},
+      {"--screenshot", "0:" + dir / "a.png"},
+      {"--screenshot=0:" + dir / "b.png", "--screenshot", "0:" + dir / "c.png"},
+      {"--trace-sound", dir / "t.txt"},
+      {"--trace-sound=" + dir / "u.txt"},
+      {"--headless"},  // a flag given twice is the same flag
+  };
+  for (const auto& options : cases) {
+    std::vector<std::string> args{"--headless", "--until=0"};
+    args.insert(args.end(), options.begin(), options.end());
+    const RunResult run = RunMukha(args);
+    EXPECT_EQ(run.exitCode, 0) << options.front() << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+  }
+  for (const char* shot : {"a.png", "b.png", "c.png"})
+    EXPECT_TRUE(std::filesystem::exists(dir / shot)) << shot;
+  EXPECT_TRUE(std::filesystem::exists(dir / "t.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "u.txt"));
 }
 
 // Every mistake in an option is told in one line of one form, naming the option and pointing
@@ -58,6 +125,13 @@ TEST(CommandLine, OptionErrorsTakeOneFormAndPointToTheHelp) {
       {{"--screenshot"}, "--screenshot: needs TICK:FILE"},
       {{"--mute=3"}, "--mute: takes no value"},
       {{"--seed", "1", "--seed", "2"}, "--seed: given more than once"},
+      {{"--until", "3", "--until=3"}, "--until: given more than once"},
+      {{"--scale", "2", "--scale", "2"}, "--scale: given more than once"},
+      {{"--volume", "1", "--volume", "2"}, "--volume: given more than once"},
+      {{"--volume", "-1"}, "--volume: '-1' is not in 0..100"},
+      {{"--repeat-rate", "61"}, "--repeat-rate: 61 is not in 1..60"},
+      {{"--scale", "13"}, "--scale: 13 is not in 1..12"},
+      {{"--aspect", ""}, "--aspect: '' is not 4:3 or square"},
       {{"--scale", "0"}, "--scale: 0 is not in 1..12"},
       {{"--scale=3.5"}, "--scale: '3.5' is not in 1..12"},
       {{"--volume", "101"}, "--volume: 101 is not in 0..100"},
@@ -92,18 +166,18 @@ TEST(CommandLine, OptionErrorsTakeOneFormAndPointToTheHelp) {
 // command line is refused and the script stays as it was.
 TEST(CommandLine, AnOutputOntoTheScriptIsRefusedAndTheScriptKept) {
   namespace fs = std::filesystem;
-  const std::string dir = TempDir();
-  const std::string script = dir + "/s.txt";
+  const TempDir dir;
+  const std::string script = dir / "s.txt";
   WriteFile(script, ExitScript);
-  fs::create_directory(dir + "/sub");
-  fs::create_symlink(script, dir + "/link.txt");
-  fs::create_hard_link(script, dir + "/hard.txt");
+  fs::create_directory(dir / "sub");
+  fs::create_symlink(script, dir / "link.txt");
+  fs::create_hard_link(script, dir / "hard.txt");
   const std::vector<std::string> cases[] = {
       {"--trace-sound", script},
       {"--screenshot", "5:" + script},
-      {"--trace-sound", dir + "/sub/../s.txt"},
-      {"--trace-sound", dir + "/link.txt"},
-      {"--screenshot", "20:" + dir + "/other.png", "--screenshot", "5:" + dir + "/hard.txt"},
+      {"--trace-sound", dir / "sub/../s.txt"},
+      {"--trace-sound", dir / "link.txt"},
+      {"--screenshot", "20:" + dir / "other.png", "--screenshot", "5:" + dir / "hard.txt"},
   };
   for (const auto& outputs : cases) {
     std::vector<std::string> args{"--headless", "--script", script};
@@ -114,7 +188,7 @@ TEST(CommandLine, AnOutputOntoTheScriptIsRefusedAndTheScriptKept) {
     EXPECT_NE(run.err.find("is the --script file"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(ReadFile(script), ExitScript) << outputs.back();
-    EXPECT_FALSE(fs::exists(dir + "/other.png"));
+    EXPECT_FALSE(fs::exists(dir / "other.png"));
   }
   // A device is no file to destroy: it may be read and written at once.
   const RunResult run = RunMukha(
@@ -125,8 +199,8 @@ TEST(CommandLine, AnOutputOntoTheScriptIsRefusedAndTheScriptKept) {
 // A screenshot after the tick --until ends the run at would silently never be taken; one at
 // that very tick is taken before the run ends.
 TEST(CommandLine, AScreenshotAfterTheEndOfTheRunIsRefused) {
-  const std::string dir = TempDir();
-  const std::string shot = dir + "/shot.png";
+  const TempDir dir;
+  const std::string shot = dir / "shot.png";
   const RunResult late = RunMukha({"--headless", "--until", "100", "--screenshot", "250:" + shot});
   EXPECT_EQ(late.exitCode, 2);
   EXPECT_EQ(late.err,

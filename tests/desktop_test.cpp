@@ -14,6 +14,7 @@
 #include "rules/font.h"
 #include "sprites/icon.h"
 #include "support/fake_host.h"
+#include "support/run_binary.h"
 
 namespace mukha::testing {
 namespace {
@@ -44,7 +45,16 @@ TEST_F(Desktop, ThePauseBannerIsTheGamesFontOnABlackPlate) {
       strokes += p == 15;
     }
   }
-  EXPECT_GT(strokes, 60);
+  // Every stroke of the five glyphs, none lost to the plate.
+  int glyphStrokes = 0;
+  constexpr auto word = Cp866(u8"ПАУЗА");
+  for (char code : word.View()) {
+    const int g = GlyphFor(static_cast<std::uint8_t>(code));
+    ASSERT_NE(g, NoGlyph);
+    for (int i = 0; i < GlyphBytes; ++i)
+      glyphStrokes += GlyphFont[static_cast<std::size_t>(g * GlyphBytes + i)] == 15;
+  }
+  EXPECT_EQ(strokes, glyphStrokes);
 
   // The icon is the fly in the game's colours.
   EXPECT_EQ(settings.icon.width, 64);
@@ -56,18 +66,12 @@ TEST_F(Desktop, ThePauseBannerIsTheGamesFontOnABlackPlate) {
 // F12's folder: the pictures folder the desktop names, in its environment or its list of
 // folders, else ~/Pictures; "mukha" inside it.
 TEST(DesktopFolders, ScreenshotsGoWherePlayersLookForPictures) {
-  const std::string dir =
-      std::filesystem::temp_directory_path() / ("mukha-dirs-" + std::to_string(getpid()));
+  const TempDir scratch;
+  const std::string dir = scratch.Path();
   std::filesystem::create_directories(dir + "/config");
-  const auto keep = [](const char* name) {
-    const char* value = getenv(name);
-    return std::pair<std::string, bool>(value ? value : "", value != nullptr);
-  };
-  const auto home = keep("HOME"), config = keep("XDG_CONFIG_HOME"),
-             pictures = keep("XDG_PICTURES_DIR");
-  setenv("HOME", (dir + "/home").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-  unsetenv("XDG_PICTURES_DIR");
+  const ScopedEnv home{"HOME", dir + "/home"};
+  const ScopedEnv config{"XDG_CONFIG_HOME", dir + "/config"};
+  const ScopedEnv pictures{"XDG_PICTURES_DIR", std::nullopt};
   EXPECT_EQ(ScreenshotFolder(), dir + "/home/Pictures/mukha");
   std::ofstream(dir + "/config/user-dirs.dirs")
       << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
@@ -75,20 +79,10 @@ TEST(DesktopFolders, ScreenshotsGoWherePlayersLookForPictures) {
   EXPECT_EQ(ScreenshotFolder(), dir + "/home/Bilder/mukha");
   std::ofstream(dir + "/config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/\"\n";
   EXPECT_EQ(ScreenshotFolder(), dir + "/home/Pictures/mukha") << "the home folder itself";
-  setenv("XDG_PICTURES_DIR", "/srv/pics", 1);
+  const ScopedEnv named{"XDG_PICTURES_DIR", "/srv/pics"};
   EXPECT_EQ(ScreenshotFolder(), "/srv/pics/mukha");
   EXPECT_EQ(ExpandHome("~/shots"), dir + "/home/shots");
   EXPECT_EQ(ExpandHome("/a/~/b"), "/a/~/b");
-
-  for (const auto& [name, value] : {std::pair{"HOME", home}, std::pair{"XDG_CONFIG_HOME", config},
-                                    std::pair{"XDG_PICTURES_DIR", pictures}}) {
-    if (value.second) {
-      setenv(name, value.first.c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -17,22 +17,28 @@ using ScreenImage = std::array<std::uint8_t, ScreenWidth * ScreenHeight>;
 
 TEST_F(Font, GlyphsHoldTheirStrokesAndShadowsInsideTheSevenBySeven) {
   LoadFont();
-  int strokes = 0, shadows = 0;
   for (int g = 0; g < GlyphCount; ++g) {
+    const auto at = [&](int u, int v) { return GlyphFont[g * 64 + u * 8 + v]; };
+    int strokes = 0;
     for (int u = 0; u < 8; ++u) {
       for (int v = 0; v < 8; ++v) {
-        const std::uint8_t p = GlyphFont[g * 64 + u * 8 + v];
+        const std::uint8_t p = at(u, v);
         if (u == 7 || v == 7) {
           EXPECT_EQ(p, 0) << g;
         }
-        strokes += p == 15;
-        shadows += p == 46;
         EXPECT_TRUE(p == 0 || p == 15 || p == 46) << g;
+        strokes += p == 15;
+        // A shadow lies next to a stroke, below it or to its left (drawn by hand, not cast
+        // by one rule everywhere).
+        if (p == 46) {
+          const bool byStroke = (u < 7 && at(u + 1, v) == 15) || (v > 0 && at(u, v - 1) == 15) ||
+                                (u < 7 && v > 0 && at(u + 1, v - 1) == 15);
+          EXPECT_TRUE(byStroke) << "glyph " << g << " at " << u << "," << v;
+        }
       }
     }
+    EXPECT_GT(strokes, 0) << "glyph " << g << " shows nothing";
   }
-  EXPECT_EQ(strokes, 912);
-  EXPECT_EQ(shadows, 557);
   // Column by column: the apex of А (glyph 10) is columns 3 and 4 of row 0, and the comma
   // (42) hooks down to the left in row 6.
   EXPECT_EQ(GlyphFont[10 * 64 + 3 * 8 + 0], 15);

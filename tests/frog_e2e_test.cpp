@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "sprites/sprites.h"
 #include "support/frog_autopilot.h"
+#include "support/logic_state.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"
 
@@ -34,17 +35,18 @@ void ExpectSameAsSeen(const IndexedImage& image, const ScreenCopy& seen) {
   EXPECT_EQ(differ, 0) << "pixels where the binary's screenshot differs from the autopilot's run";
 }
 
-TEST(FrogEndToEnd, AutopilotBeatsTheFrogAndTheBinaryReplaysIt) {
+using FrogEndToEnd = LogicStateTest;
+
+TEST_F(FrogEndToEnd, AutopilotBeatsTheFrogAndTheBinaryReplaysIt) {
   const FrogAutopilotRun host = PlayFrogFightWithAutopilot();
   ASSERT_EQ(host.failure, "") << "in-process run; script so far:\n" << host.script;
 
-  const std::string dir = TempDir();
-  SCOPED_TRACE("script and screenshots in " + dir);
-  WriteFile(dir + "/frog.txt", host.script);
-  const std::string emergedPng = dir + "/emerged.png", theEndPng = dir + "/the-end.png";
+  const TempDir dir;
+  WriteFile(dir / "frog.txt", host.script);
+  const std::string emergedPng = dir / "emerged.png", theEndPng = dir / "the-end.png";
   const RunResult run = RunMukha(
       {"--headless", "--seed", std::to_string(FrogAutopilotSeed), "--start-kills", "99", "--script",
-       dir + "/frog.txt", "--screenshot", std::to_string(*host.emergedTick) + ":" + emergedPng,
+       dir / "frog.txt", "--screenshot", std::to_string(*host.emergedTick) + ":" + emergedPng,
        "--screenshot", std::to_string(*host.theEndTick) + ":" + theEndPng});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");

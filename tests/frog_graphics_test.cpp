@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 
 #include "frog/frog.h"
@@ -184,47 +186,65 @@ TEST_F(FrogGraphics, PiecesTouchOnlyTheirPixels) {
   }
 }
 
-TEST_F(FrogGraphics, DissolveDrawsRowThenColumnForEachFrogPixel) {
+// Each pixel of the frog's shape takes the picture's pixel at a random row 0..31 and column
+// 0..39, so what remains is the frog's own colours and black in the proportion of its upper
+// left 40x32 block; nothing outside the shape changes.
+TEST_F(FrogGraphics, DissolveLeavesTheFrogsOwnColoursInItsShapeOnly) {
   FillScreenWithPattern();
   const ScreenCopy before = Screen;
+  std::array<bool, 256> sampled{};
+  int sampledBlack = 0;
+  for (int t = 0; t < 40; ++t) {
+    for (int s = 0; s < 32; ++s) {
+      sampled[Frog(t, s)] = true;
+      sampledBlack += Frog(t, s) == 0;
+    }
+  }
   SetFixedSeed(9);
   Randomize();
   DissolveFrog(140, 70);
-  const std::uint16_t next = Random(60000);
-  const ScreenCopy dissolved = Screen;
-
-  // The same draws replayed: a row 0..31, then a column 0..39, for each non-zero pixel in
-  // row-major order; 1,220 draws in all.
-  SetFixedSeed(9);
-  Randomize();
-  Screen = before;
-  int draws = 0;
+  int shape = 0, black = 0;
   for (int v = 0; v < FrogHeight; ++v) {
     for (int u = 0; u < FrogWidth; ++u) {
-      if (Frog(u, v) == 0) continue;
-      const int s = Random(32);
-      const int t = Random(40);
-      draws += 2;
-      PutPixel(140 + u, 70 + v, Frog(t, s));
-    }
-  }
-  EXPECT_EQ(draws, 1220);
-  EXPECT_EQ(Random(60000), next);
-  EXPECT_EQ(Screen, dissolved);
-  // Outside the frog's shape nothing changed; inside, about half turned black.
-  int black = 0;
-  for (int v = 0; v < FrogHeight; ++v) {
-    for (int u = 0; u < FrogWidth; ++u) {
-      const std::uint8_t p = dissolved[(70 + v) * 320 + 140 + u];
+      const int at = (70 + v) * ScreenWidth + 140 + u;
       if (Frog(u, v) == 0) {
-        EXPECT_EQ(p, before[(70 + v) * 320 + 140 + u]);
-      } else {
-        black += p == 0;
+        EXPECT_EQ(Screen[at], before[at]) << u << ", " << v;
+        continue;
       }
+      ++shape;
+      EXPECT_TRUE(sampled[Screen[at]]) << u << ", " << v << ": " << int(Screen[at]);
+      black += Screen[at] == 0;
     }
   }
-  EXPECT_GT(black, 200);
-  EXPECT_LT(black, 420);
+  ExpectScreen(before, [](int x, int y) {
+    return x >= 140 && x < 140 + FrogWidth && y >= 70 && y < 70 + FrogHeight ? -2 : -1;
+  });
+  // The black share: binomial over the shape's pixels, within four standard deviations.
+  const double p = sampledBlack / 1280.0;
+  const double mean = shape * p, sigma = std::sqrt(shape * p * (1 - p));
+  EXPECT_NEAR(black, mean, 4 * sigma) << shape << " pixels, " << sampledBlack << " of 1280 black";
+}
+
+// The order of the draws, seen through pictures that show them: with every pixel of the
+// picture set, each pixel in row-major order takes a row draw then a column draw. Seed 9's
+// Random(32), Random(40) pairs begin (27, 30), (10, 35), (24, 1) and end, at the 1,353rd, with
+// (11, 7); the next Random(60000) is 48668.
+TEST_F(FrogGraphics, DissolveDrawsARowThenAColumnForEachPixelInRowMajorOrder) {
+  for (bool showRow : {true, false}) {
+    for (int u = 0; u < FrogWidth; ++u) {
+      for (int v = 0; v < FrogHeight; ++v)
+        FrogBitmap[u * FrogHeight + v] = static_cast<std::uint8_t>(1 + (showRow ? v : u));
+    }
+    SetFixedSeed(9);
+    Randomize();
+    DissolveFrog(0, 0);
+    const auto shown = [&](int s, int t) { return 1 + (showRow ? s : t); };
+    EXPECT_EQ(GetPixel(0, 0), shown(27, 30)) << showRow;
+    EXPECT_EQ(GetPixel(1, 0), shown(10, 35)) << showRow;
+    EXPECT_EQ(GetPixel(2, 0), shown(24, 1)) << showRow;
+    EXPECT_EQ(GetPixel(FrogWidth - 1, FrogHeight - 1), shown(11, 7)) << showRow;
+    EXPECT_EQ(Random(60000), 48668) << showRow;
+  }
 }
 
 }  // namespace

@@ -78,18 +78,18 @@ int Differences(const IndexedImage& image, const std::array<std::uint8_t, 64000>
 
 // START GAME at tick `startGame` after the keys `before`, then no key until GAME OVER.
 void PlayToGameOver(const char* seed, const std::string& before, std::uint64_t startGame) {
-  const std::string dir = TempDir();
-  const std::string script = dir + "/start.txt";
+  const TempDir dir;
+  const std::string script = dir / "start.txt";
   WriteFile(script, before + std::to_string(startGame) + " Enter\n");
   const std::vector<std::string> base = {"--headless", "--seed", seed, "--script", script};
 
   // First run: find when the game ends from its sound.
   std::vector<std::string> args = base;
-  args.insert(args.end(), {"--trace-sound", dir + "/trace.txt", "--until", "40000"});
+  args.insert(args.end(), {"--trace-sound", dir / "trace.txt", "--until", "40000"});
   const RunResult first = RunMukha(args);
   ASSERT_EQ(first.exitCode, 0) << first.err;
   ASSERT_TRUE(first.out.empty()) << "Enter on START GAME left the program instead of playing";
-  const std::vector<Tone> tones = ReadTrace(dir + "/trace.txt");
+  const std::vector<Tone> tones = ReadTrace(dir / "trace.txt");
   const auto hits = FindSweeps(tones, 100, 99);
   const auto lives = FindSweeps(tones, 100, 101);
   const auto ammo = FindSweeps(tones, 127, 127);
@@ -122,20 +122,16 @@ void PlayToGameOver(const char* seed, const std::string& before, std::uint64_t s
   args = base;
   for (auto [tick, name] :
        {std::pair{atStart, "start"}, {lastStep, "end"}, {bannerDone, "banner"}}) {
-    args.insert(args.end(),
-                {"--screenshot", std::to_string(tick) + ":" + dir + "/" + name + ".png"});
+    args.insert(args.end(), {"--screenshot", std::to_string(tick) + ":" + dir / name + ".png"});
   }
   const RunResult second = RunMukha(args);
   ASSERT_EQ(second.exitCode, 0) << second.err;
-  std::string exitBanner;
-  for (std::string_view line : ExitBanner)
-    exitBanner += std::string(line) + "\n";
-  EXPECT_EQ(second.out, exitBanner) << "the game returned to the menu, and EXIT left";
+  EXPECT_EQ(second.out, ExitBannerText()) << "the game returned to the menu, and EXIT left";
 
   IndexedImage start, end, banner;
-  ASSERT_TRUE(ReadIndexedPng(dir + "/start.png", &start));
-  ASSERT_TRUE(ReadIndexedPng(dir + "/end.png", &end));
-  ASSERT_TRUE(ReadIndexedPng(dir + "/banner.png", &banner));
+  ASSERT_TRUE(ReadIndexedPng(dir / "start.png", &start));
+  ASSERT_TRUE(ReadIndexedPng(dir / "end.png", &end));
+  ASSERT_TRUE(ReadIndexedPng(dir / "banner.png", &banner));
 
   // LIVES 3, WEAPONS 10, SCORES 0 along the top.
   const auto startBar = Reference([] {

@@ -47,7 +47,6 @@ class GameTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    savedBank_ = SpriteBank;
     for (int s = 0; s < SpriteCount; ++s) {
       SpriteBank[s].fill(0);
       for (int u = 0; u < 3; ++u) {
@@ -56,13 +55,7 @@ class GameTest : public PlatformTest {
         }
       }
     }
-    Game = GameState{};
     ResetGame();
-  }
-  void TearDown() override {
-    SpriteBank = savedBank_;
-    Game = GameState{};
-    PlatformTest::TearDown();
   }
 
   // Queues keys as if they had been typed since the last step.
@@ -88,9 +81,6 @@ class GameTest : public PlatformTest {
       Game.MonsterY[k] = 250;
     }
   }
-
- private:
-  std::array<Sprite, SpriteCount> savedBank_{};
 };
 
 // A host in virtual time, one tick per sleep, that calls `onTick` at every tick the logic

@@ -50,11 +50,18 @@ TEST_F(Monsters, ADissolvingMonsterStaysWhereItWasHit) {
 // A waiting monster rolls Random(50 - Kills/2, half rounded up) and comes in on a 2; from 90
 // kills on it comes in at once; once the frog has come nothing rolls.
 TEST_F(Monsters, WaitingMonstersRollByTheKills) {
+  // The draws for monsters 1, 2, 3 and 5 are the first four Random(bound) of the seed that
+  // equals the kills.
   struct Case {
     std::uint8_t kills;
     int bound;
+    std::array<int, 4> draws;
   };
-  const Case cases[] = {{0, 50}, {1, 49}, {2, 49}, {3, 48}, {4, 48}, {50, 25}, {88, 6}, {89, 5}};
+  const Case cases[] = {
+      {0, 50, {10, 7, 3, 20}}, {1, 49, {33, 0, 47, 28}}, {2, 49, {45, 38, 3, 24}},
+      {3, 48, {7, 20, 12, 3}}, {4, 48, {10, 23, 34, 7}}, {50, 25, {24, 6, 21, 12}},
+      {88, 6, {5, 4, 5, 3}},   {89, 5, {2, 1, 0, 2}},
+  };
   for (const Case& c : cases) {
     EXPECT_EQ(MonsterRollBound(c.kills), c.bound);
     for (int k = 1; k <= MonsterCount; ++k)
@@ -64,10 +71,9 @@ TEST_F(Monsters, WaitingMonstersRollByTheKills) {
     SetFixedSeed(c.kills);
     Randomize();
     RollMonstersIntoPlay();
-    Pcg32 reference;
-    reference.Seed(SplitMix64(c.kills));
+    const int* draw = c.draws.data();
     for (int k = 1; k <= MonsterCount; ++k) {
-      const int expected = k == 4 ? 2 : static_cast<int>(reference.Below(c.bound));
+      const int expected = k == 4 ? 2 : *draw++;
       EXPECT_EQ(Game.MonsterState[k], expected) << "kills " << int(c.kills) << " monster " << k;
     }
   }

@@ -102,50 +102,61 @@ std::vector<Path> FollowBanner(TickHost& ticks, void (*show)(int)) {
   return paths;
 }
 
-TEST_F(GameRun, GameOverSlidesItsEightLettersIntoPlace) {
-  const std::vector<Path> paths = FollowBanner(ticks, ShowGameOver);
+// Each banner slides its letters in one after another, each letter 4 pixels a tick along one
+// axis from its start to its resting place; the banner takes as many ticks as its letters'
+// steps together.
+TEST_F(GameRun, EachBannerSlidesItsLettersIntoPlace) {
   struct Expected {
     int sprite, startX, startY, dx, dy, steps, restX, restY;
   };
-  const Expected expected[] = {
-      {27, 45, 81, 4, 0, 5, 65, 81},     {28, 85, 0, 0, 4, 20, 85, 80},
-      {29, 0, 79, 4, 0, 27, 108, 79},    {30, 125, 0, 0, 4, 20, 125, 80},
-      {31, 280, 81, -4, 0, 29, 164, 81}, {32, 185, 190, 0, -4, 28, 185, 78},
-      {30, 280, 80, -4, 0, 19, 204, 80}, {33, 225, 190, 0, -4, 28, 225, 78},
+  struct Banner {
+    const char* name;
+    void (*show)(int);
+    std::vector<Expected> letters;
+    std::uint64_t ticks;
   };
-  ASSERT_EQ(paths.size(), std::size(expected));
-  int total = 0;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const Path& p = paths[i];
-    const Expected& e = expected[i];
-    EXPECT_EQ(std::tie(p.sprite, p.startX, p.startY, p.dx, p.dy, p.steps, p.restX, p.restY),
-              std::tie(e.sprite, e.startX, e.startY, e.dx, e.dy, e.steps, e.restX, e.restY))
-        << "letter " << i + 1;
-    total += p.steps;
+  const Banner banners[] = {
+      {"GAME OVER",
+       ShowGameOver,
+       {{27, 45, 81, 4, 0, 5, 65, 81},
+        {28, 85, 0, 0, 4, 20, 85, 80},
+        {29, 0, 79, 4, 0, 27, 108, 79},
+        {30, 125, 0, 0, 4, 20, 125, 80},
+        {31, 280, 81, -4, 0, 29, 164, 81},
+        {32, 185, 190, 0, -4, 28, 185, 78},
+        {30, 280, 80, -4, 0, 19, 204, 80},
+        {33, 225, 190, 0, -4, 28, 225, 78}},
+       176},
+      {"THE END",
+       ShowTheEnd,
+       {{34, 85, 0, 0, 4, 20, 85, 80},
+        {35, 0, 78, 4, 0, 27, 108, 78},
+        {30, 125, 0, 0, 4, 20, 125, 80},
+        {30, 280, 80, -4, 0, 29, 164, 80},
+        {36, 185, 190, 0, -4, 28, 185, 78},
+        {37, 280, 80, -4, 0, 19, 204, 80}},
+       143},
+  };
+  for (const Banner& banner : banners) {
+    SCOPED_TRACE(banner.name);
+    ticks.time = 0;
+    const std::vector<Path> paths = FollowBanner(ticks, banner.show);
+    ASSERT_EQ(paths.size(), banner.letters.size());
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const Path& p = paths[i];
+      const Expected& e = banner.letters[i];
+      EXPECT_EQ(std::tie(p.sprite, p.startX, p.startY, p.dx, p.dy, p.steps, p.restX, p.restY),
+                std::tie(e.sprite, e.startX, e.startY, e.dx, e.dy, e.steps, e.restX, e.restY))
+          << "letter " << i + 1;
+      // A letter's steps are its distance over 4.
+      EXPECT_EQ(e.steps * 4, std::abs(e.restX - e.startX) + std::abs(e.restY - e.startY))
+          << "letter " << i + 1;
+      total += static_cast<std::uint64_t>(p.steps);
+    }
+    EXPECT_EQ(total, banner.ticks);
+    EXPECT_EQ(ticks.time, banner.ticks);
   }
-  EXPECT_EQ(total, 176);
-  EXPECT_EQ(ticks.time, 176u);
-}
-
-TEST_F(GameRun, TheEndSlidesItsSixLettersIntoPlace) {
-  const std::vector<Path> paths = FollowBanner(ticks, ShowTheEnd);
-  struct Expected {
-    int sprite, startX, startY, dx, dy, steps, restX, restY;
-  };
-  const Expected expected[] = {
-      {34, 85, 0, 0, 4, 20, 85, 80},      {35, 0, 78, 4, 0, 27, 108, 78},
-      {30, 125, 0, 0, 4, 20, 125, 80},    {30, 280, 80, -4, 0, 29, 164, 80},
-      {36, 185, 190, 0, -4, 28, 185, 78}, {37, 280, 80, -4, 0, 19, 204, 80},
-  };
-  ASSERT_EQ(paths.size(), std::size(expected));
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const Path& p = paths[i];
-    const Expected& e = expected[i];
-    EXPECT_EQ(std::tie(p.sprite, p.startX, p.startY, p.dx, p.dy, p.steps, p.restX, p.restY),
-              std::tie(e.sprite, e.startX, e.startY, e.dx, e.dy, e.steps, e.restX, e.restY))
-        << "letter " << i + 1;
-  }
-  EXPECT_EQ(ticks.time, 143u);
 }
 
 // The banner slot comes from its last user (the rules screen's fly, the wander after the
@@ -230,7 +241,9 @@ TEST_F(GameRun, ALostGameShowsGameOverAndAWonOneTheEnd) {
     Game.FrogState = c.frog;
     Game.LastKey = 27;
     bool sawG = false, sawT = false;
+    std::vector<std::pair<int, int>> fly;  // the fly's place in each tick
     ticks.onTick = [&] {
+      fly.emplace_back(Game.FlyX, Game.FlyY);
       sawG |= CountColour(MarkerColour(27)) > 0;
       sawT |= CountColour(MarkerColour(34)) > 0;
       EXPECT_FALSE(sawT && CountColour(MarkerColour(27)) > 0) << "one banner at a time";
@@ -250,7 +263,18 @@ TEST_F(GameRun, ALostGameShowsGameOverAndAWonOneTheEnd) {
       EXPECT_EQ(Game.LastKey, 27);
     } else {
       EXPECT_EQ(Game.LastKey, 13);
-      EXPECT_EQ(Game.FlyY >= 50, true);
+      // The last wander put the fly at (150, 50) as its banner came to rest, then drifted it
+      // once a tick, at most 2 rows, and never up while at row 100 or higher: its banner takes
+      // 176 ticks (GAME OVER) or 143 (THE END) of the wander's 200.
+      const std::size_t steps = c.theEnd ? 200 - 143 : 200 - 176;
+      ASSERT_GE(fly.size(), steps);
+      const auto [x0, y0] = fly[fly.size() - steps];
+      EXPECT_TRUE(std::abs(x0 - 150) <= 2 && y0 >= 50 && y0 <= 52) << x0 << ", " << y0;
+      for (std::size_t i = fly.size() - steps + 1; i < fly.size(); ++i) {
+        const int dy = fly[i].second - fly[i - 1].second;
+        EXPECT_TRUE(dy >= (fly[i - 1].second <= 100 ? 0 : -2) && dy <= 2)
+            << "step " << i << ": " << fly[i - 1].second << " to " << fly[i].second;
+      }
     }
     // Leave no key behind for the next case.
     ticks.time = start + 400;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "game/practice.h"
 #include "game/state.h"
 #include "game_fixture.h"
 #include "platform/platform.h"
@@ -10,7 +13,16 @@ namespace {
 
 using GameState_ = GameTest;
 
-TEST_F(GameState_, ResetGameSetsUpANewGameAndKeepsWhatCarriesOver) {
+// A new game after one that reached the frog starts as the program's first game does, from a
+// record of zeros: only the monsters' rolls and the shot's kill count carry over, and only the
+// save slots of the game's objects (0..10) are made black, the screen being black.
+TEST_F(GameState_, ResetGameStartsEveryGameLikeTheFirstSaveWhatCarriesOver) {
+  Game = GameState{};
+  SetFixedSeed(5);
+  Randomize();
+  ResetGame();
+  GameState first = Game;
+
   // Whatever a previous game left, frog fight and all.
   Game.FrogState = 2;
   Game.FrogHits = 7;
@@ -23,72 +35,71 @@ TEST_F(GameState_, ResetGameSetsUpANewGameAndKeepsWhatCarriesOver) {
   Game.Kills = 104;
   Game.Ammo = 300;
   Game.ShotState = 2;
+  Game.ShotX = 40;
   Game.BlastState = 1;
+  Game.BlastIndex = 3;
+  Game.BlastTimer = 9;
+  Game.HitCooldown = 4;
   Game.LastKey = 27;
+  Game.LifeDropState = 2;
+  Game.LifeDropY = -400;
+  Game.AmmoDropState = 100;
+  Game.MonsterY[2] = 180;
   Game.MonsterState[3] = 2;
   Game.MonsterState[4] = 17;
   Game.ShotKills = 2;
   for (auto& slot : SaveSlot)
     slot.fill(77);
-
+  SetFixedSeed(5);
+  Randomize();
   ResetGame();
-  const GameState& g = Game;
-  EXPECT_EQ(g.FlyX, 145);
-  EXPECT_EQ(g.FlyY, 195);
-  EXPECT_EQ(g.Lives, 3);
-  EXPECT_EQ(g.Ammo, 10);
-  EXPECT_EQ(g.Kills, 0);
-  EXPECT_EQ(g.HitCooldown, 0);
-  EXPECT_EQ(g.LastKey, 0);
-  EXPECT_EQ(g.ShotState, 0);
-  EXPECT_EQ(g.ShotX, 0);
-  EXPECT_EQ(g.ShotY, 0);
-  EXPECT_EQ(g.BlastState, 0);
-  EXPECT_EQ(g.BlastIndex, 0);
-  EXPECT_EQ(g.BlastTimer, 0);
-  EXPECT_EQ(g.LifeDropY, 25);
-  EXPECT_EQ(g.LifeDropState, 0);
-  EXPECT_EQ(g.AmmoDropY, 25);
-  EXPECT_EQ(g.AmmoDropState, 0);
-  EXPECT_EQ(g.FrogX, 130);
-  EXPECT_EQ(g.FrogY, 20);
-  EXPECT_EQ(g.FrogState, 0);
-  EXPECT_EQ(g.FrogHits, 0);
-  EXPECT_EQ(g.SpitX, 0);
-  EXPECT_EQ(g.SpitY, 0);
-  EXPECT_EQ(g.SpitRoll, 0);
-  EXPECT_EQ(g.SpitActive, 0);
-  for (int k = 1; k <= MonsterCount; ++k) {
-    EXPECT_EQ(g.MonsterY[k], 20);
-    EXPECT_LT(g.MonsterX[k], 305);
-  }
-  EXPECT_LT(g.LifeDropX, 305);
-  EXPECT_LT(g.AmmoDropX, 305);
-  // Carried over into the new game.
-  EXPECT_EQ(g.MonsterState[3], 2);
-  EXPECT_EQ(g.MonsterState[4], 17);
-  EXPECT_EQ(g.ShotKills, 2);
+
+  first.MonsterState[3] = 2;
+  first.MonsterState[4] = 17;
+  first.ShotKills = 2;
+  EXPECT_TRUE(Game == first);
   for (int slot = 0; slot < SlotCount; ++slot) {
-    const Sprite expected = [&] {
-      Sprite s;
-      s.fill(slot <= 10 ? 0 : 77);
-      return s;
-    }();
+    Sprite expected;
+    expected.fill(slot <= ShotSlot ? 0 : 77);
     EXPECT_EQ(SaveSlot[slot], expected) << "slot " << slot;
   }
+
+  // And that start is the game as the player sees it: the fly at the bottom centre with
+  // 3 lives and 10 shots, every monster and both waiting pickups at the top, no frog.
+  const GameState& g = Game;
+  for (auto [value, expected, what] : {std::tuple(int(g.FlyX), 145, "fly x"),
+                                       {g.FlyY, 195, "fly y"},
+                                       {g.Lives, 3, "lives"},
+                                       {g.Ammo, 10, "shots"},
+                                       {g.Kills, 0, "kills"},
+                                       {g.LifeDropY, 25, "life y"},
+                                       {g.LifeDropState, 0, "life waiting"},
+                                       {g.AmmoDropY, 25, "ammo y"},
+                                       {g.AmmoDropState, 0, "ammo waiting"},
+                                       {g.FrogX, 130, "frog x"},
+                                       {g.FrogY, 20, "frog y"},
+                                       {g.FrogState, 0, "no frog"}})
+    EXPECT_EQ(value, expected) << what;
+  for (int k = 1; k <= MonsterCount; ++k)
+    EXPECT_EQ(g.MonsterY[k], 20) << "monster " << k;
 }
 
+// The practice aid starts the kill count where it says.
+TEST_F(GameState_, ResetGameStartsTheKillsAtThePracticeCount) {
+  PracticeStartKills = 99;
+  ResetGame();
+  EXPECT_EQ(Game.Kills, 99);
+}
+
+// The seven x positions are the first seven Random(305) of the game's seed: for seed 5 the
+// sequence starts 293, 117, 225, 129, 36, 275, 12.
 TEST_F(GameState_, ResetGameDrawsTheSevenPositionsInOrder) {
   SetFixedSeed(5);
   Randomize();
   ResetGame();
-  SetFixedSeed(5);
-  Randomize();
-  std::uint16_t x[8];
-  for (auto& v : x)
-    v = Random(305);
+  const std::uint16_t x[] = {293, 117, 225, 129, 36, 275, 12};
   for (int k = 1; k <= 5; ++k)
-    EXPECT_EQ(Game.MonsterX[k], x[k - 1]);
+    EXPECT_EQ(Game.MonsterX[k], x[k - 1]) << "monster " << k;
   EXPECT_EQ(Game.LifeDropX, x[5]);
   EXPECT_EQ(Game.AmmoDropX, x[6]);
 }

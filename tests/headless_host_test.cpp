@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/logic_state.h"
 
 namespace mukha::testing {
 namespace {
 
-class Headless : public ::testing::Test {
+class Headless : public LogicStateTest {
  protected:
   void SetUp() override {
-    ResetPlatformState();
+    LogicStateTest::SetUp();
     SetHost(&host);
   }
-  void TearDown() override { SetHost(nullptr); }
 
   Timeline timeline;
   HeadlessHost host{timeline, 1};
@@ -77,7 +77,25 @@ TEST_F(Headless, PollingWithNothingLeftStopsInsteadOfRunningOn) {
         }
       },
       ProgramExit);
-  EXPECT_GT(host.Ticks(), 10 + HeadlessHost::RunawayTicks);
+  EXPECT_EQ(host.Ticks(), 10 + HeadlessHost::RunawayTicks + 1);
+}
+
+// A ReadKey with no key queued and none left in the script would wait for ever: the run ends
+// with code 1 and says where.
+TEST_F(Headless, WaitingForAKeyWithNoneLeftEndsTheRun) {
+  timeline.AddKey(4, {'a', 0});
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(host.Ticks(), 4u);
+  WaitTicks(3);
+  try {
+    ReadKey();
+    ADD_FAILURE() << "ReadKey returned with nothing to read";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+    EXPECT_FALSE(exit.banner);
+    EXPECT_EQ(exit.message,
+              "headless run: the program waits for a key at tick 7 and the script has none left");
+  }
 }
 
 TEST_F(Headless, PollingRunsOnToTheEndOfTheRun) {

@@ -65,9 +65,10 @@ std::vector<std::uint8_t> Rasterize(const std::string& svg, int side) {
 }
 
 TEST_F(IconTool, ScalableIconIsTheFlyAtOneSquarePerPixelInTheSmallestSquare) {
-  const std::string dir = TempDir();
-  ASSERT_EQ(std::system((std::string(MUKHA_ICON_TOOL) + " " + dir + " scalable").c_str()), 0);
-  std::ifstream in(dir + "/scalable/mukha.svg");
+  const TempDir dir;
+  ASSERT_EQ(std::system((std::string(MUKHA_ICON_TOOL) + " " + dir.Path() + " scalable").c_str()),
+            0);
+  std::ifstream in(dir / "scalable/mukha.svg");
   std::stringstream text;
   text << in.rdbuf();
   const std::string svg = text.str();
@@ -81,7 +82,6 @@ TEST_F(IconTool, ScalableIconIsTheFlyAtOneSquarePerPixelInTheSmallestSquare) {
   // The fly fills the square: one pixel smaller and it no longer fits.
   EXPECT_TRUE(FlyIcon(side - 1).empty());
   EXPECT_EQ(Rasterize(svg, side), FlyIcon(side));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

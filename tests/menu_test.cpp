@@ -7,32 +7,23 @@
 
 #include "platform/platform.h"
 #include "support/fake_host.h"
+#include "support/forwarding_host.h"
+#include "support/pictures.h"
 
 namespace mukha::testing {
 namespace {
 
 // The fake host, with a hook that runs whenever the platform pumps events: a test can look
 // at the Screen, or scribble on it, while the menu is running.
-class WatchedHost final : public Host {
+class WatchedHost final : public ForwardingHost {
  public:
-  explicit WatchedHost(FakeHost& inner) : inner_(inner) {}
-  std::uint64_t Ticks() override { return inner_.Ticks(); }
-  double Time() override { return inner_.Time(); }
-  void SleepUntil(std::uint64_t tick) override { inner_.SleepUntil(tick); }
-  void Idle() override { inner_.Idle(); }
-  void WaitForKey() override { inner_.WaitForKey(); }
+  using ForwardingHost::ForwardingHost;
   void Pump() override {
     inner_.Pump();
     if (onPump) onPump(inner_.Ticks());
   }
-  void SetTone(std::uint16_t hz) override { inner_.SetTone(hz); }
-  void SetDisplay(DisplayKind kind) override { inner_.SetDisplay(kind); }
-  std::uint64_t ClockSeed() override { return inner_.ClockSeed(); }
 
   std::function<void(std::uint64_t tick)> onPump;
-
- private:
-  FakeHost& inner_;
 };
 
 constexpr Keystroke KeyP{'P', 25}, KeyH{'H', 35}, KeyX{'x', 45};
@@ -91,19 +82,11 @@ TEST_F(Menu, KeySequencesAndTheirChoices) {
   }
 }
 
+// The whole picture: three red buttons, START GAME highlighted, nothing else; also after a
+// press, which ends as it began.
 TEST_F(Menu, DrawsThreeRedButtonsWithTheFirstCaptionHighlighted) {
   Run({{KeyEnter}});
-  for (int entry = 0; entry < 3; ++entry) {
-    const int top = 110 + 20 * entry;
-    EXPECT_EQ(GetPixel(120, top), 11);
-    EXPECT_EQ(GetPixel(170, top + 15), 11);
-    EXPECT_EQ(GetPixel(121, top + 1), 13);
-    EXPECT_EQ(GetPixel(122, top + 2), 15);
-    EXPECT_EQ(GetPixel(168, top + 13), 15);
-    EXPECT_EQ(GetPixel(119, top), 0);
-    EXPECT_EQ(GetPixel(171, top), 0);
-    EXPECT_EQ(GetPixel(LetterX(entry), LetterY(entry)), entry == 0 ? 76 : 80);
-  }
+  EXPECT_EQ(Screen, ComposeMenu(0));
   // START GAME's first letter and its shadow, shaded as the highlight.
   EXPECT_EQ(GetPixel(125, 116), 42);
   EXPECT_EQ(GetPixel(126, 116), 76);

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/random.h"
 #include "support/fake_host.h"
 
 namespace mukha::testing {
@@ -42,7 +43,7 @@ TEST_F(Platform, WaitTicksEndsByTheLowByteRule) {
 TEST_F(Platform, WaitTicksBeyondReachGivesUpInsteadOfHanging) {
   host.SetTime(128);
   WaitTicks(300);
-  EXPECT_LE(host.Ticks(), 128u + 256u);
+  EXPECT_EQ(host.Ticks(), 128u + 256u);  // 256 ticks, then it gives up
 }
 
 TEST_F(Platform, ArrowGivesZeroThenScanCodeLikeCapitalLetter) {
@@ -161,17 +162,65 @@ TEST_F(Platform, RandomIsInRangeCoversItAndRepeatsWithTheSameSeed) {
   EXPECT_LT(same, 100);
 }
 
-// The generator is fixed bit for bit: these values hold on every machine.
+// PCG32 against the reference implementation's own output: pcg32-demo of the minimal C
+// library (pcg-random.org) seeds with pcg32_srandom_r(&rng, 42u, 54u) and prints, in its
+// Round 1, "32bit: 0xa15c02b7 0x7b47f409 0xba1d3330 0x83d2f293 0xbfa4784b 0xcbed606e".
+TEST(RandomGenerator, Pcg32GivesTheReferenceOutputs) {
+  Pcg32 generator;
+  generator.Seed(42, 54);
+  for (std::uint32_t expected :
+       {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu, 0xcbed606eu})
+    EXPECT_EQ(generator.Next(), expected);
+}
+
+// The bounded draw on those outputs x: floor(x * bound / 2^32), the product's high word. With
+// bound 2^31 + 1 a draw whose low word is below 2^32 mod bound = 2^31 - 1 is thrown away:
+// 0xa15c02b7 * bound has the low word 559678135, 0x7b47f409 * bound the low word 4215796745.
+TEST(RandomGenerator, BelowTakesTheHighWordAndRejectsTheBiasedLowWords) {
+  Pcg32 generator;
+  generator.Seed(42, 54);
+  for (std::uint32_t expected : {3u, 2u, 4u, 3u, 4u, 4u})  // 0xa15c02b7 * 6 >> 32 = 3, ...
+    EXPECT_EQ(generator.Below(6), expected);
+  generator.Seed(42, 54);
+  // Outputs 1, 4 and 5 fall into the rejected band; 2, 3 and 6 give their high words.
+  EXPECT_EQ(generator.Below(0x80000001u), 1034156548u);
+  EXPECT_EQ(generator.Below(0x80000001u), 1561237912u);
+  EXPECT_EQ(generator.Below(0x80000001u), 1710665783u);
+  EXPECT_EQ(generator.Below(0), 0u);
+  EXPECT_EQ(generator.Below(1), 0u);
+}
+
+// SplitMix64 against the outputs of the reference splitmix64.c (prng.di.unimi.it) from the
+// state 1234567, as Rosetta Code's "Pseudo-random numbers/Splitmix64" lists them:
+// 6457827717110365317, 3203168211198807973, 9817491932198370423, 4593380528125082431,
+// 16408922859458223821. The function is that generator's step: it mixes x plus the golden
+// gamma 0x9E3779B97F4A7C15, so its k-th output is SplitMix64(1234567 + k * gamma).
+TEST(RandomGenerator, SplitMix64GivesTheReferenceOutputs) {
+  const std::uint64_t expected[] = {6457827717110365317ull, 3203168211198807973ull,
+                                    9817491932198370423ull, 4593380528125082431ull,
+                                    16408922859458223821ull};
+  std::uint64_t state = 1234567;
+  for (std::uint64_t value : expected) {
+    EXPECT_EQ(SplitMix64(state), value);
+    state += 0x9E3779B97F4A7C15ull;
+  }
+}
+
+// A fixed seed gives the same game on every machine: seed 1 is SplitMix64(1) into the game's
+// stream of PCG32 (increment 1442695040888963407), whose first eight Random(100) are these.
 TEST_F(Platform, RandomSequenceIsFixedForASeed) {
   SetFixedSeed(1);
   Randomize();
   std::vector<std::uint16_t> values;
   for (int i = 0; i < 8; ++i)
     values.push_back(Random(100));
-  SetFixedSeed(1);
-  Randomize();
-  for (std::uint16_t v : values)
-    EXPECT_EQ(Random(100), v);
+  EXPECT_EQ(values, (std::vector<std::uint16_t>{67, 1, 95, 58, 91, 59, 59, 64}));
+  Pcg32 gameStream;
+  gameStream.Seed(SplitMix64(1), 1442695040888963407ull >> 1);
+  Pcg32 game;
+  game.Seed(SplitMix64(1));
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(game.Next(), gameStream.Next());
 }
 
 }  // namespace

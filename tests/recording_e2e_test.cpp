@@ -20,7 +20,7 @@
 namespace mukha::testing {
 namespace {
 
-const std::vector<std::string> Dummy = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+const std::vector<std::string>& Dummy = DummyDesktop();
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,13 +44,6 @@ void WriteRecording(const std::string& path, const Recording& recording) {
   WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
-std::string BannerText() {
-  std::string text;
-  for (std::string_view line : ExitBanner)
-    text += std::string(line) + "\n";
-  return text;
-}
-
 // The frequencies of a sound trace in order, without their times (which follow the wall
 // clock on the window host).
 std::vector<std::string> Tones(const std::string& trace) {
@@ -69,7 +62,8 @@ class RecordingEndToEnd : public ::testing::Test {
   static void SetUpTestSuite() {
     const FrogAutopilotRun autopilot = PlayFrogFightWithAutopilot();
     ASSERT_EQ(autopilot.failure, "") << autopilot.script;
-    dir_ = new std::string(TempDir());
+    scratch_ = new TempDir;
+    dir_ = new std::string(scratch_->Path());
     WriteFile(*dir_ + "/frog.txt", autopilot.script);
     recorded_ =
         new RunResult(RunMukha({"--headless", "--seed", std::to_string(FrogAutopilotSeed),
@@ -78,19 +72,22 @@ class RecordingEndToEnd : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     delete dir_;
+    delete scratch_;
     delete recorded_;
   }
   void SetUp() override {
     ASSERT_EQ(recorded_->exitCode, 0) << recorded_->err;
-    ASSERT_EQ(recorded_->out, BannerText());
+    ASSERT_EQ(recorded_->out, ExitBannerText());
   }
   static std::string Dir() { return *dir_; }
   static const RunResult& Recorded() { return *recorded_; }
 
  private:
+  static TempDir* scratch_;  // removed with all it holds when the suite ends
   static std::string* dir_;
   static RunResult* recorded_;
 };
+TempDir* RecordingEndToEnd::scratch_ = nullptr;
 std::string* RecordingEndToEnd::dir_ = nullptr;
 RunResult* RecordingEndToEnd::recorded_ = nullptr;
 
@@ -188,7 +185,8 @@ TEST_F(RecordingEndToEnd, DamagedRecordingsAndSameFileOutputsAreRefusedBeforeThe
 }
 
 TEST(RecordingEnds, EveryWayARunEndsIsRecordedAndPlayedBackTheSame) {
-  const std::string dir = TempDir();
+  const TempDir scratch;
+  const std::string dir = scratch.Path();
   WriteFile(dir + "/menu.txt", "260 Enter\n262 Right\n264 Space\n300 Esc\n");
   // --until in the middle of a game, no banner, and a key due at that very tick.
   const RunResult until = RunMukha({"--headless", "--seed", "5", "--script", dir + "/menu.txt",
@@ -220,7 +218,8 @@ TEST(RecordingEnds, EveryWayARunEndsIsRecordedAndPlayedBackTheSame) {
 // by EXIT, recorded there, plays back the same headless and in the window; Ctrl+C ends a
 // recorded run as closing the window does, with its recording written.
 TEST(RecordingWindowHost, RecordedInTheWindowPlaysBackHeadlessAndInTheWindow) {
-  const std::string dir = TempDir();
+  const TempDir scratch;
+  const std::string dir = scratch.Path();
   WriteFile(dir + "/run.txt",
             "260 Enter\n300 Right\n302 Space\n304 Left\n310 Space\n330 Esc\n370 Down\n"
             "375 Down\n380 Enter\n");
@@ -229,7 +228,7 @@ TEST(RecordingWindowHost, RecordedInTheWindowPlaysBackHeadlessAndInTheWindow) {
                 "--trace-sound", dir + "/window-trace.txt"},
                Dummy);
   ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
-  ASSERT_EQ(recorded.out, BannerText());
+  ASSERT_EQ(recorded.out, ExitBannerText());
   const std::vector<std::string> tones = Tones(ReadText(dir + "/window-trace.txt"));
 
   const RunResult headless = RunMukha(
@@ -244,13 +243,15 @@ TEST(RecordingWindowHost, RecordedInTheWindowPlaysBackHeadlessAndInTheWindow) {
   EXPECT_EQ(window.out, recorded.out);
   EXPECT_EQ(Tones(ReadText(dir + "/played-trace.txt")), tones);
 
-  const RunResult interrupted =
-      RunMukha({"--until", "400", "--record", dir + "/interrupted.rec"}, Dummy, {SIGINT, 700});
+  // Interrupted once the window is up and the title runs, which the screenshot shows.
+  const RunResult interrupted = RunMukha({"--until", "400", "--record", dir + "/interrupted.rec",
+                                          "--screenshot", "2:" + dir + "/ready.png"},
+                                         Dummy, {SIGINT, dir + "/ready.png"});
   ASSERT_EQ(interrupted.exitCode, 0) << interrupted.err;
-  ASSERT_EQ(interrupted.out, BannerText());
+  ASSERT_EQ(interrupted.out, ExitBannerText());
   const RunResult replayed = RunMukha({"--headless", "--play", dir + "/interrupted.rec"});
   EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
-  EXPECT_EQ(replayed.out, BannerText());
+  EXPECT_EQ(replayed.out, ExitBannerText());
 }
 
 }  // namespace

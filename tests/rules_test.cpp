@@ -8,30 +8,10 @@
 #include "rules/font.h"
 #include "sprites/sprites.h"
 #include "support/fake_host.h"
+#include "support/pictures.h"
 
 namespace mukha::testing {
 namespace {
-
-using ScreenImage = std::array<std::uint8_t, ScreenWidth * ScreenHeight>;
-
-// The screen's texts laid out straight from the font's bitmaps, glyph by glyph.
-ScreenImage TextFromTheFont() {
-  ScreenImage image{};
-  for (const RulesLine& line : RulesText) {
-    for (std::size_t i = 0; i < line.text.size(); ++i) {
-      const int g = GlyphFor(static_cast<std::uint8_t>(line.text[i]));
-      if (g == NoGlyph) continue;
-      const int x = line.x + static_cast<int>(i + 1) * line.pitch;
-      for (int u = 0; u < 8; ++u) {
-        for (int v = 0; v < 8; ++v) {
-          const std::uint8_t p = GlyphFont[g * 64 + u * 8 + v];
-          if (p != 0) image[(line.y + v) * ScreenWidth + x + u] = p;
-        }
-      }
-    }
-  }
-  return image;
-}
 
 // Both wing frames are made opaque: the pixels the catalogue leaves 0 get colour 201, so the
 // fly covers its whole block whatever the catalogue holds. The bank is put back afterwards.
@@ -85,7 +65,7 @@ TEST_F(Rules, ScreenIsTheFontsTextAndTheFlyPutsBackWhatItCrosses) {
   // The fly is drawn where it stands; taken off, the text is as the font draws it.
   EXPECT_EQ(GetPixel(RulesFly.x, RulesFly.y), 201);
   RestoreUnder(RulesFlySlot, RulesFly.x, RulesFly.y);
-  EXPECT_EQ(Screen, TextFromTheFont());
+  EXPECT_EQ(Screen, RulesTextFromTheFont());
 }
 
 TEST_F(Rules, FlyStartsAt150By160OnEveryEntry) {

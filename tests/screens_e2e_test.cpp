@@ -9,6 +9,7 @@
 #include "rules/font.h"
 #include "rules/rules.h"
 #include "shell/shell.h"
+#include "support/pictures.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"
 #include "title/title.h"
@@ -18,47 +19,20 @@ namespace {
 
 constexpr int W = 320;
 
-// The title letters at rest, straight from their bitmaps: letter 5 two pixels further left
-// after the slide-in than after the redraw.
-std::vector<std::uint8_t> TitleAtRest(bool slidIn) {
+// The title at rest and the rules' texts, composed from the letters' and the glyphs' bitmaps.
+ScreenImage TitleAtRest(bool slidIn) {
   LoadTitleLetters();
-  const int e = slidIn ? 188 : 190, e2 = slidIn ? 168 : 170;
-  const int places[13][3] = {{0, 70, 40},  {1, 90, 40}, {2, 110, 40}, {3, 130, 40}, {2, 150, 40},
-                             {4, 170, 40}, {5, e, 40},  {6, 210, 40}, {7, 110, 65}, {8, 130, 65},
-                             {9, 150, 65}, {5, e2, 65}, {10, 138, 88}};
-  std::vector<std::uint8_t> image(W * 200);
-  for (const auto& [k, x, y] : places) {
-    for (int u = 0; u < 16; ++u) {
-      for (int v = 0; v < 16; ++v) {
-        const std::uint8_t c = TitleLetter[k][u * 16 + v];
-        if (c != 0) image[(y + v) * W + x + u] = c;
-      }
-    }
-  }
-  return image;
+  return ComposeTitle(TitleRestingPlaces(slidIn));
 }
 
-std::vector<std::uint8_t> RulesTextImage() {
+ScreenImage RulesTextImage() {
   LoadFont();
-  std::vector<std::uint8_t> image(W * 200);
-  for (const RulesLine& line : RulesText) {
-    for (std::size_t i = 0; i < line.text.size(); ++i) {
-      const int g = GlyphFor(static_cast<std::uint8_t>(line.text[i]));
-      if (g == NoGlyph) continue;
-      for (int u = 0; u < 8; ++u) {
-        for (int v = 0; v < 8; ++v) {
-          const std::uint8_t p = GlyphFont[g * 64 + u * 8 + v];
-          if (p != 0) image[(line.y + v) * W + line.x + (i + 1) * line.pitch + u] = p;
-        }
-      }
-    }
-  }
-  return image;
+  return RulesTextFromTheFont();
 }
 
 // Rows from..to (columns 0..right) of a screenshot against an expected picture.
-void ExpectRows(const IndexedImage& shot, const std::vector<std::uint8_t>& expected, int from,
-                int to, const char* what, int right = W - 1) {
+void ExpectRows(const IndexedImage& shot, const ScreenImage& expected, int from, int to,
+                const char* what, int right = W - 1) {
   int wrong = 0;
   for (int y = from; y <= to; ++y) {
     for (int x = 0; x <= right; ++x)
@@ -68,26 +42,23 @@ void ExpectRows(const IndexedImage& shot, const std::vector<std::uint8_t>& expec
 }
 
 TEST(ScreensEndToEnd, TitleMenuRulesBackAndExit) {
-  const std::string dir = TempDir();
+  const TempDir dir;
   // Down to INFO once the title is in, Enter; Esc leaves the rules; Down, Down, Enter exits.
-  WriteFile(dir + "/script.txt", "230 Down\n240 Enter\n320 Esc\n360 Down\n365 Down\n370 Enter\n");
+  WriteFile(dir / "script.txt", "230 Down\n240 Enter\n320 Esc\n360 Down\n365 Down\n370 Enter\n");
   const std::string shots[] = {"sliding", "menu", "press", "rules", "again"};
   const int ticks[] = {100, 228, 252, 300, 350};
-  std::vector<std::string> args = {"--headless", "--seed", "3", "--script", dir + "/script.txt"};
+  std::vector<std::string> args = {"--headless", "--seed", "3", "--script", dir / "script.txt"};
   for (int i = 0; i < 5; ++i) {
     args.push_back("--screenshot");
-    args.push_back(std::to_string(ticks[i]) + ":" + dir + "/" + shots[i] + ".png");
+    args.push_back(std::to_string(ticks[i]) + ":" + dir / shots[i] + ".png");
   }
   const RunResult run = RunMukha(args);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  std::string banner;
-  for (std::string_view line : ExitBanner)
-    banner += std::string(line) + "\n";
-  EXPECT_EQ(run.out, banner);
+  EXPECT_EQ(run.out, ExitBannerText());
 
   IndexedImage image[5];
   for (int i = 0; i < 5; ++i)
-    ASSERT_TRUE(ReadIndexedPng(dir + "/" + shots[i] + ".png", &image[i])) << shots[i];
+    ASSERT_TRUE(ReadIndexedPng(dir / shots[i] + ".png", &image[i])) << shots[i];
   const auto& [sliding, menu, press, rules, again] = image;
 
   // Halfway through the slide-in: DISAST rests while E comes in from the right; no menu yet.
@@ -98,12 +69,8 @@ TEST(ScreensEndToEnd, TitleMenuRulesBackAndExit) {
 
   // The whole title at rest, and the three buttons with START GAME highlighted.
   ExpectRows(menu, slidIn, 0, 109, "title after the slide-in");
-  for (int entry = 0; entry < 3; ++entry) {
-    EXPECT_EQ(menu.At(120, 110 + 20 * entry), 11);
-    EXPECT_EQ(menu.At(122, 112 + 20 * entry), 15);
-  }
-  EXPECT_EQ(menu.At(126, 115), 76);
-  EXPECT_EQ(menu.At(139, 135), 80);
+  LoadMenuLabels();
+  ExpectRows(menu, ComposeMenu(0), 110, 199, "the menu");
 
   // INFO pressed at its darkest, the other buttons untouched.
   EXPECT_EQ(press.At(120, 130), 0);

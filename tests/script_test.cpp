@@ -36,7 +36,7 @@ TEST(Script, KeyNames) {
 }
 
 TEST(Script, BadLinesNameFileAndLineAndAddNothing) {
-  const std::string dir = TempDir();
+  const TempDir dir;
   struct Case {
     const char* text;
     const char* message;
@@ -50,7 +50,7 @@ TEST(Script, BadLinesNameFileAndLineAndAddNothing) {
       {"1 Up Down\n", ":1: expected one key"},
   };
   for (const Case& c : cases) {
-    const std::string path = dir + "/bad.txt";
+    const std::string path = dir / "bad.txt";
     WriteFile(path, c.text);
     Timeline timeline;
     const auto error = LoadScript(path, timeline);
@@ -59,14 +59,14 @@ TEST(Script, BadLinesNameFileAndLineAndAddNothing) {
     EXPECT_FALSE(timeline.NextKeyTick());
   }
   Timeline timeline;
-  EXPECT_TRUE(LoadScript(dir + "/missing.txt", timeline));
+  EXPECT_TRUE(LoadScript(dir / "missing.txt", timeline));
 }
 
 // Whatever the file holds, the message is one short line of plain characters, and reading
 // stops at a line that no script has.
 TEST(Script, JunkIsQuotedAsOneShortPrintableLine) {
   using namespace std::string_literals;
-  const std::string dir = TempDir();
+  const TempDir dir;
   struct Case {
     std::string text;
     const char* message;
@@ -80,7 +80,7 @@ TEST(Script, JunkIsQuotedAsOneShortPrintableLine) {
       {"\x00\x01\x02 Up\n"s, ":1: "},
   };
   for (const Case& c : cases) {
-    const std::string path = dir + "/junk.txt";
+    const std::string path = dir / "junk.txt";
     WriteFile(path, c.text);
     Timeline timeline;
     const auto error = LoadScript(path, timeline);
@@ -93,18 +93,19 @@ TEST(Script, JunkIsQuotedAsOneShortPrintableLine) {
     EXPECT_FALSE(timeline.NextKeyTick());
   }
   Timeline timeline;
-  const auto error = LoadScript(dir, timeline);
+  const auto error = LoadScript(dir.Path(), timeline);
   ASSERT_TRUE(error);
-  EXPECT_NE(error->find(dir + ": "), std::string::npos) << *error;
+  EXPECT_NE(error->find(dir.Path() + ": "), std::string::npos) << *error;
 }
 
-TEST(Script, KeysOfOneTickGoInInFileOrder) {
-  const std::string dir = TempDir();
-  WriteFile(dir + "/keys.txt", "# a comment\n2 Up   # trailing comment\n2 H\r\n\n9 char:32\n");
-  ResetPlatformState();
-  FakeHost host;
-  SetHost(&host);
-  ASSERT_FALSE(LoadScript(dir + "/keys.txt", host.timeline));
+using ScriptRun = PlatformTest;
+
+// A real file with comments, a CR LF ending and a blank line; the # key itself is char:35.
+TEST_F(ScriptRun, KeysOfOneTickGoInInFileOrder) {
+  const TempDir dir;
+  WriteFile(dir / "keys.txt",
+            "# a comment\n2 Up   # trailing comment\n2 H\r\n\n9 char:32\n9 char:35 # the # key\n");
+  ASSERT_FALSE(LoadScript(dir / "keys.txt", host.timeline));
   EXPECT_EQ(host.timeline.NextKeyTick(), 2u);
   host.SetTime(2);
   ASSERT_TRUE(KeyPressed());
@@ -114,7 +115,8 @@ TEST(Script, KeysOfOneTickGoInInFileOrder) {
   EXPECT_FALSE(KeyPressed());
   EXPECT_EQ(ReadKey(), 32);
   EXPECT_EQ(host.Ticks(), 9u);
-  SetHost(nullptr);
+  EXPECT_EQ(ReadKey(), '#');
+  EXPECT_FALSE(KeyPressed());
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/pit/tick_clock.h"
 #include "platform/sdl/monotonic_clock.h"
-#include "platform/sdl/tick_clock.h"
 
 namespace mukha {
 namespace {

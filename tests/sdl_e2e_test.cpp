@@ -1,7 +1,6 @@
 // End-to-end runs of the built binary with the desktop host, on SDL's dummy drivers.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,46 +12,42 @@
 namespace mukha::testing {
 namespace {
 
-// The dummy drivers, and a settings folder of the test's own, so that no settings file of
-// the machine's user is read.
-const std::string ConfigHome = TempDir();
-const std::vector<std::string> Dummy = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                        "XDG_CONFIG_HOME=" + ConfigHome};
-
-std::string BannerText() {
-  std::string text;
-  for (std::string_view line : ExitBanner)
-    text += std::string(line) + "\n";
-  return text;
-}
+const std::vector<std::string>& Dummy = DummyDesktop();
 
 TEST(SdlEndToEnd, StartsRunsAndEndsCleanlyWithScreenshotsAtRealTime) {
-  const std::string dir = TempDir();
+  const TempDir dir;
   const RunResult run =
-      RunMukha({"--until", "20", "--screenshot", "10:" + dir + "/shot.png"}, Dummy);
+      RunMukha({"--until", "20", "--screenshot", "10:" + dir / "shot.png"}, Dummy);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(run.out.empty()) << run.out;
   EXPECT_TRUE(run.err.empty()) << run.err;
   IndexedImage image;
-  ASSERT_TRUE(ReadIndexedPng(dir + "/shot.png", &image));
+  ASSERT_TRUE(ReadIndexedPng(dir / "shot.png", &image));
   EXPECT_EQ(image.width, 320);
   EXPECT_EQ(image.height, 200);
 }
 
 // SIGTERM and Ctrl+C in the terminal leave the way closing the window does: text console,
-// banner, exit code 0.
+// banner, exit code 0. The signal comes once the window is up and the title runs, which the
+// screenshot at tick 2 shows.
 TEST(SdlEndToEnd, InterruptLeavesWithTheBanner) {
   for (int signal : {SIGINT, SIGTERM}) {
-    const RunResult run = RunMukha({"--until", "400"}, Dummy, {signal, 700});
+    const TempDir dir;
+    const std::string ready = dir / "ready.png";
+    const RunResult run =
+        RunMukha({"--until", "400", "--screenshot", "2:" + ready}, Dummy, {signal, ready});
     EXPECT_EQ(run.exitCode, 0) << strsignal(signal) << ": " << run.err;
-    EXPECT_EQ(run.out, BannerText()) << strsignal(signal);
+    EXPECT_EQ(run.out, ExitBannerText()) << strsignal(signal);
   }
 }
 
+// No display to be had: no X or Wayland server named, no driver asked for, and the console's
+// graphics device out of reach (a device index that does not exist, and the device's master
+// role required), so this holds on a machine with a GPU as well.
 TEST(SdlEndToEnd, NoDisplayFailsWithOneLine) {
-  if (access("/dev/dri/card0", R_OK | W_OK) == 0) GTEST_SKIP() << "a console GPU could serve";
-  const RunResult run =
-      RunMukha({"--until", "5"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  const RunResult run = RunMukha(
+      {"--until", "5"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER",
+                         "SDL_KMSDRM_DEVICE_INDEX=999", "SDL_KMSDRM_REQUIRE_DRM_MASTER=1"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.out.empty());
   EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
@@ -63,17 +58,19 @@ TEST(SdlEndToEnd, NoDisplayFailsWithOneLine) {
 // on; with --no-config, or when nothing changed in the window, nothing is written.
 TEST(SdlEndToEnd, SettingsFileWarnsOnceAndWritesNothingUnchanged) {
   namespace fs = std::filesystem;
-  const std::string dir = TempDir();
+  const TempDir dirDir;
+  const std::string dir = dirDir.Path();
   // The Esc skips the title, so the run takes about two seconds, not fifteen.
   WriteFile(dir + "/exit.txt", "5 Esc\n230 Down\n231 Down\n232 Enter\n");
   WriteFile(dir + "/bad.conf", "volume = loud\n");
   RunResult run = RunMukha({"--config", dir + "/bad.conf", "--script", dir + "/exit.txt"}, Dummy);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, BannerText());
+  EXPECT_EQ(run.out, ExitBannerText());
   EXPECT_EQ(run.err, "mukha: " + dir + "/bad.conf:1: 'volume' wants 0 to 100, not 'loud'\n");
   EXPECT_EQ(ReadFile(dir + "/bad.conf"), "volume = loud\n");
 
-  const std::string home = TempDir();
+  const TempDir homeDir;
+  const std::string home = homeDir.Path();
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--no-config", "--until", "30"}, {"--until", "30"}}) {
     run = RunMukha(args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
@@ -91,7 +88,8 @@ TEST(SdlEndToEnd, SettingsFileWarnsOnceAndWritesNothingUnchanged) {
 // once and the picture at a tick after it is the headless host's, where the Esc only waits
 // for the menu, which ignores it.
 TEST(SdlEndToEnd, AScriptedEscSkipsTheTitleAndLeavesThePictureAsItIs) {
-  const std::string dir = TempDir();
+  const TempDir dirDir;
+  const std::string dir = dirDir.Path();
   WriteFile(dir + "/esc.txt", "5 Esc\n");
   const RunResult window = RunMukha({"--seed", "1", "--script", dir + "/esc.txt", "--screenshot",
                                      "240:" + dir + "/w.png", "--until", "240"},

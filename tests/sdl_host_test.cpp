@@ -12,14 +12,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/pit/tick_clock.h"
 #include "platform/platform.h"
 #include "platform/recording.h"
-#include "platform/sdl/tick_clock.h"
+#include "support/logic_state.h"
 #include "support/png_read.h"
+#include "support/run_binary.h"
 #include "title/title.h"
 
 namespace mukha {
@@ -51,38 +55,72 @@ class VirtualClock final : public MonotonicClock {
   std::int64_t now_ = 1000 * 1000 * Millisecond;
 };
 
+// Works in `folder` for as long as it lives, then goes back.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(previous_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 class SdlHostTest : public ::testing::Test {
  protected:
   // A pause banner of two pixels: colour 15, then colour 0.
   SdlHostTest() { settings_.pauseBanner = {2, 1, {15, 0}}; }
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ResetPlatformState();
+    testing::ResetAllLogicState();
+    Open();
+  }
+  void TearDown() override {
+    SetHost(nullptr);
+    host_.reset();
+    testing::ResetAllLogicState();
+  }
+
+  // Opens the host with settings_ (in place of one already open) in graphics mode.
+  void Open() {
+    SetHost(nullptr);
+    host_.reset();
     std::string error;
     start_ = clock_.NowNs();
     host_ = MakeSdlHost(settings_, timeline_, &error, clock_);
     ASSERT_TRUE(host_) << error;
     SetHost(host_.get());
     SetVideoMode(GraphicsMode);
-    window_ = SDL_GetWindowFromID(1);
+    window_ = nullptr;
+    for (std::uint32_t id = 1; id < 100 && !window_; ++id)
+      window_ = SDL_GetWindowFromID(id);
     ASSERT_NE(window_, nullptr);
-  }
-  void TearDown() override {
-    SetHost(nullptr);
-    host_.reset();
   }
 
   void Key(SDL_Keycode sym, SDL_Scancode scancode, std::uint16_t mod = 0) {
+    KeyDown(sym, scancode, mod);
+    KeyUp(sym, scancode);
+  }
+  // A key pressed, or (`repeat`) the desktop's repeat of a key held.
+  void KeyDown(SDL_Keycode sym, SDL_Scancode scancode, std::uint16_t mod = 0, bool repeat = false) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = SDL_GetWindowID(window_);
     event.key.keysym.sym = sym;
     event.key.keysym.scancode = scancode;
     event.key.keysym.mod = mod;
+    event.key.repeat = repeat ? 1 : 0;
     SDL_PushEvent(&event);
+  }
+  void KeyUp(SDL_Keycode sym, SDL_Scancode scancode) {
+    SDL_Event event{};
     event.type = SDL_KEYUP;
+    event.key.windowID = SDL_GetWindowID(window_);
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = scancode;
     SDL_PushEvent(&event);
   }
   // A key pressed and held (`down`) or let go.
@@ -141,6 +179,10 @@ class SdlHostTest : public ::testing::Test {
     return (r << 16) | (g << 8) | b;
   }
 
+  // SDL's dummy drivers for this test only: the next test, or a binary it runs, finds the
+  // environment as it was.
+  testing::ScopedEnv videoDriver_{"SDL_VIDEODRIVER", "dummy"};
+  testing::ScopedEnv audioDriver_{"SDL_AUDIODRIVER", "dummy"};
   SdlSettings settings_;
   VirtualClock clock_;
   std::int64_t start_ = 0;  // the host's tick 0
@@ -204,27 +246,35 @@ TEST_F(SdlHostTest, HostKeysDoTheirWorkAndNeverReachTheGame) {
   EXPECT_EQ(Title(), "mukha");
 
   // F12 writes the Screen to a new file each time, never over an older one.
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  char dir[] = "/tmp/mukha-shots-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  ASSERT_EQ(chdir(dir), 0);
+  const testing::TempDir dir;
+  const InFolder inDir(dir.Path());
   PutPixel(3, 4, 200);
   for (int i = 0; i < 3; ++i)
     Key(SDLK_F12, SDL_SCANCODE_F12);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(Codes(), V{});
+  const std::string said = ::testing::internal::GetCapturedStderr();
   std::vector<std::string> shots;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
     shots.push_back(entry.path().filename().string());
     testing::IndexedImage image;
     ASSERT_TRUE(testing::ReadIndexedPng(entry.path().string(), &image)) << entry.path();
     EXPECT_EQ(image.At(3, 4), 200);
   }
   EXPECT_EQ(shots.size(), 3u);
-  for (const std::string& name : shots)
+  // Each file's full path on stderr, a line each.
+  std::vector<std::string> told;
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);)
+    told.push_back(line);
+  std::vector<std::string> expected;
+  for (const std::string& name : shots) {
     EXPECT_EQ(name.rfind("mukha-", 0), 0u) << name;
-  ASSERT_EQ(chdir(previous), 0);
-  std::filesystem::remove_all(dir);
+    expected.push_back("mukha: screenshot saved as " + dir / name);
+  }
+  std::sort(told.begin(), told.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(told, expected);
 }
 
 TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
@@ -342,6 +392,23 @@ TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
   EXPECT_EQ(shown(481, 364), 0);
 }
 
+// A polling loop (the menu) blocks after a run of empty polls; a key that comes wakes it, and
+// the poll that drains the key returns at once, so the loop acts on it without waiting for
+// the next event (the key's release may come a long time later).
+TEST_F(SdlHostTest, ThePollThatDrainsAKeyReturnsAtOnce) {
+  for (int i = 0; i < 40; ++i)
+    ASSERT_FALSE(KeyPressed());
+  Hold(SDLK_DOWN, SDL_SCANCODE_DOWN, true);
+  while (!KeyPressed()) {
+  }
+  const std::int64_t found = clock_.NowNs();
+  std::vector<int> codes;
+  while (KeyPressed())
+    codes.push_back(ReadKey());
+  EXPECT_EQ(codes, (V{0, 80}));
+  EXPECT_EQ(clock_.NowNs(), found);
+}
+
 // A pause shows in the picture: the Screen dimmed, the banner at its centre. The Screen itself
 // never holds either.
 TEST_F(SdlHostTest, APauseDimsThePictureAndShowsTheBanner) {
@@ -414,6 +481,144 @@ TEST_F(SdlHostTest, WaitTicksSleepsToTheTicksDeadline) {
   EXPECT_EQ(clock_.NowNs(), ticks.DeadlineNs(4));
   ASSERT_TRUE(KeyPressed());
   EXPECT_EQ(ReadKey(), 'a');
+}
+
+// Without a sound device the game runs silent, and says so in one line.
+TEST_F(SdlHostTest, WithoutASoundDeviceTheGameSaysSoInOneLineAndRuns) {
+  testing::ScopedEnv noAudio{"SDL_AUDIODRIVER", "no-such-driver"};
+  ::testing::internal::CaptureStderr();
+  Open();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.rfind("mukha: no audio device (", 0), 0u) << said;
+  EXPECT_NE(said.find("); running without sound\n"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  Sound(440);
+  WaitTicks(1);
+  NoSound();
+  Key(SDLK_F10, SDL_SCANCODE_F10);  // muting nothing still answers
+  EXPECT_EQ(Codes(), V{});
+  EXPECT_EQ(host_->Ticks(), 1u);
+}
+
+// With --repeat-rate the desktop's repeats are dropped and the host repeats a held key itself:
+// the first after a quarter second, then one every 1/rate seconds, until the key is let go.
+TEST_F(SdlHostTest, RepeatRateReplacesTheDesktopsRepeat) {
+  settings_.repeatRate = 10;
+  Open();
+  KeyDown(SDLK_UP, SDL_SCANCODE_UP);
+  EXPECT_EQ(Codes(), (V{0, 72}));  // pressed 2 ms from now, at the poll
+  KeyDown(SDLK_UP, SDL_SCANCODE_UP, 0, true);
+  EXPECT_EQ(Codes(), V{}) << "the desktop's repeat";
+  Sleep(244);
+  EXPECT_EQ(Codes(), V{}) << "248 ms after the press";
+  Sleep(1);
+  EXPECT_EQ(Codes(), (V{0, 72})) << "251 ms after the press";
+  Sleep(96);
+  EXPECT_EQ(Codes(), V{}) << "349 ms";
+  Sleep(1);
+  EXPECT_EQ(Codes(), (V{0, 72})) << "352 ms";
+  KeyUp(SDLK_UP, SDL_SCANCODE_UP);
+  EXPECT_EQ(Codes(), V{});
+  Sleep(500);
+  EXPECT_EQ(Codes(), V{}) << "let go";
+
+  // Without it, the desktop's repeats are the keystrokes.
+  settings_.repeatRate.reset();
+  Open();
+  KeyDown(SDLK_UP, SDL_SCANCODE_UP);
+  KeyDown(SDLK_UP, SDL_SCANCODE_UP, 0, true);
+  EXPECT_EQ(Codes(), (V{0, 72, 0, 72}));
+  Sleep(1000);
+  EXPECT_EQ(Codes(), V{});
+}
+
+TEST_F(SdlHostTest, NoFocusPauseKeepsTheGameRunningWithoutTheFocus) {
+  settings_.focusPause = false;
+  Open();
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Pump();
+  EXPECT_EQ(Title(), "mukha");
+  const std::uint64_t ticks = host_->Ticks();
+  Sleep(120);  // 2.2 ticks
+  EXPECT_EQ(host_->Ticks(), ticks + 2);
+  Key(SDLK_UP, SDL_SCANCODE_UP);
+  EXPECT_EQ(Codes(), (V{0, 72}));
+}
+
+// --mute starts muted, which the title says; F10 unmutes.
+TEST_F(SdlHostTest, MuteStartsMutedAndF10Unmutes) {
+  settings_.mute = true;
+  settings_.volume = 80;
+  Open();
+  EXPECT_EQ(Title(), "mukha - muted (F10)");
+  Key(SDLK_F10, SDL_SCANCODE_F10);
+  EXPECT_EQ(Codes(), V{});
+  EXPECT_EQ(Title(), "mukha");
+}
+
+// Scripted keys reach the game at their tick, at real time as in the headless host.
+TEST_F(SdlHostTest, ScriptedKeysArriveAtTheirTick) {
+  timeline_.AddKey(2, {'a', 30});
+  timeline_.AddKey(3, {'b', 48});
+  WaitTicks(1);
+  EXPECT_FALSE(KeyPressed());
+  WaitTicks(1);
+  EXPECT_EQ(host_->Ticks(), 2u);
+  ASSERT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'b');  // ReadKey waits for it
+  EXPECT_EQ(host_->Ticks(), 3u);
+}
+
+// A new size draws the whole picture anew, letterboxed for the new size; an expose (the
+// window uncovered) sends it to the display again though nothing changed.
+TEST_F(SdlHostTest, ResizeAndExposeDrawThePictureAgain) {
+  BuildPalette();
+  Screen.fill(15);  // (60, 0, 0): red 243
+  WaitTicks(1);
+  SDL_SetWindowSize(window_, 640, 400);
+  Pump();
+  WaitTicks(1);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->w, 640);
+  ASSERT_EQ(surface->h, 400);
+  // 4:3 in 640x400: a picture of 533x400 (rounded), centred, black bars of 53 either side.
+  EXPECT_EQ(Shown(320, 200), 243 << 16);
+  EXPECT_EQ(Shown(60, 200), 243 << 16);
+  EXPECT_EQ(Shown(40, 200), 0);
+  EXPECT_EQ(Shown(600, 200), 0);
+
+  // SDL's dummy display keeps every frame sent to it as a file: nothing changed, nothing
+  // sent; the window uncovered, the picture sent again.
+  const testing::TempDir dir;
+  const InFolder inDir(dir.Path());
+  const testing::ScopedEnv saveFrames{"SDL_VIDEO_DUMMY_SAVE_FRAMES", "1"};
+  const auto frames = [&] {
+    const auto entries = std::filesystem::directory_iterator(dir.Path());
+    return std::distance(begin(entries), end(entries));
+  };
+  WaitTicks(1);
+  WaitTicks(1);
+  EXPECT_EQ(frames(), 0);
+  Window(SDL_WINDOWEVENT_EXPOSED);
+  Pump();
+  WaitTicks(1);
+  EXPECT_EQ(frames(), 1);
+}
+
+// The text console hides the window; graphics mode shows it again. Losing the focus while
+// hidden pauses nothing.
+TEST_F(SdlHostTest, TextModeHidesTheWindow) {
+  EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN);
+  SetVideoMode(TextMode);
+  EXPECT_TRUE(SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN);
+  Window(SDL_WINDOWEVENT_FOCUS_LOST);
+  Pump();
+  EXPECT_EQ(Title(), "mukha");
+  SetVideoMode(GraphicsMode);
+  EXPECT_FALSE(SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN);
 }
 
 // Esc during the title lets the rest of it run at once: the same drawing, the clock moved on
@@ -493,8 +698,7 @@ class SdlGamepadTest : public SdlHostTest {
  protected:
   // The dummy driver's window never has the focus, and SDL drops joystick events while no
   // window has it, unless told otherwise.
-  SdlGamepadTest() { setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1); }
-  ~SdlGamepadTest() override { unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS"); }
+  const testing::ScopedEnv backgroundEvents_{"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"};
   void TearDown() override {
     Detach();
     SdlHostTest::TearDown();
@@ -597,9 +801,8 @@ class SdlScreenshotTest : public SdlHostTest {
     settings_.screenshotFolder = dir_ + "/Pictures/mukha";
     settings_.screenshotAsSeen = true;
   }
-  ~SdlScreenshotTest() override { std::filesystem::remove_all(dir_); }
-  const std::string dir_ =
-      std::filesystem::temp_directory_path() / ("mukha-seen-" + std::to_string(getpid()));
+  const testing::TempDir scratch_;
+  const std::string dir_ = scratch_.Path();
 };
 
 // F12 writes into the settings' folder, made as needed, the indexed picture and the picture

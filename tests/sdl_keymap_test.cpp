@@ -1,6 +1,8 @@
 // Host keys and gamepad buttons as PC keystrokes, the host's own keys, and our key repeat.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/sdl/keymap.h"
 
 namespace mukha {
@@ -44,50 +46,77 @@ TEST(SdlKeymap, KeysWithoutCharactersGiveTheirPcCodes) {
   }
 }
 
-TEST(SdlKeymap, TypedCharactersGiveTheirCodes) {
-  EXPECT_EQ(CharCodeFor(U' '), 32);
-  EXPECT_EQ(CharCodeFor(U'H'), 72);  // a capital H acts as the Up arrow
-  EXPECT_EQ(CharCodeFor(U'P'), 80);
-  EXPECT_EQ(CharCodeFor(U'a'), 97);
-  EXPECT_EQ(CharCodeFor(U'А'), 0x80);  // Cyrillic in code page 866
-  EXPECT_EQ(CharCodeFor(U'Я'), 0x9F);
-  EXPECT_EQ(CharCodeFor(U'п'), 0xAF);
-  EXPECT_EQ(CharCodeFor(U'р'), 0xE0);
-  EXPECT_EQ(CharCodeFor(U'ё'), 0xF1);
-  EXPECT_EQ(CharCodeFor(U'€'), 0);
-  EXPECT_EQ(CharCodeFor(U'é'), 0);
+TEST(SdlKeymap, TypedCharactersGiveTheirCodePage866Codes) {
+  const std::pair<char32_t, int> cases[] = {
+      {U' ', 32},
+      {U'H', 72},  // a capital H acts as the Up arrow
+      {U'P', 80},
+      {U'a', 97},
+      {U'~', 126},
+      {U'А', 0x80},
+      {U'Я', 0x9F},  // Cyrillic in code
+                     // page 866
+      {U'а', 0xA0},
+      {U'п', 0xAF},
+      {U'р', 0xE0},
+      {U'я', 0xEF},
+      {U'Ё', 0xF0},
+      {U'ё', 0xF1},
+      {U'€', 0},
+      {U'é', 0},  // outside code page 866
+  };
+  for (auto [character, code] : cases)
+    EXPECT_EQ(CharCodeFor(character), code) << static_cast<std::uint32_t>(character);
+}
 
+// The PC keyboard numbers its keys row by row: 1..9, 0 are 2..11, the letter rows from Q, A
+// and Z start at 16, 30 and 44; Space is 57.
+TEST(SdlKeymap, ScanCodesFollowThePcKeyboardsRows) {
+  const std::pair<const char*, int> rows[] = {
+      {"1234567890", 2}, {"QWERTYUIOP", 16}, {"ASDFGHJKL", 30}, {"ZXCVBNM", 44}};
+  for (auto [keys, first] : rows) {
+    for (int i = 0; keys[i]; ++i) {
+      const char name[2] = {keys[i], 0};
+      EXPECT_EQ(PcScanCode(SDL_GetScancodeFromName(name)), first + i) << name;
+    }
+  }
   EXPECT_EQ(PcScanCode(SDL_SCANCODE_SPACE), 57);
-  EXPECT_EQ(PcScanCode(SDL_SCANCODE_H), 35);
-  EXPECT_EQ(PcScanCode(SDL_SCANCODE_A), 30);
-  EXPECT_EQ(PcScanCode(SDL_SCANCODE_Z), 44);
-  EXPECT_EQ(PcScanCode(SDL_SCANCODE_1), 2);
-  EXPECT_EQ(PcScanCode(SDL_SCANCODE_0), 11);
-  EXPECT_EQ(PcScanCode(SDL_SCANCODE_F13), 0);
+  EXPECT_EQ(PcScanCode(SDL_SCANCODE_F13), 0) << "no such key on a PC";
+}
 
+TEST(SdlKeymap, TextIsReadAsUtf8WithStrayBytesReplaced) {
   const char* text = "aЖ€\xff";
-  EXPECT_EQ(NextUtf8(&text), U'a');
-  EXPECT_EQ(NextUtf8(&text), U'Ж');
-  EXPECT_EQ(NextUtf8(&text), U'€');
-  EXPECT_EQ(NextUtf8(&text), U'\xFFFD');  // a stray byte
-  EXPECT_EQ(NextUtf8(&text), U'\0');
+  for (char32_t expected : {U'a', U'Ж', U'€', U'\xFFFD', U'\0'})
+    EXPECT_EQ(NextUtf8(&text), expected);
   const char* cut = "\xd0";  // a sequence cut short ends at the terminator
   EXPECT_EQ(NextUtf8(&cut), U'\xFFFD');
   EXPECT_EQ(NextUtf8(&cut), U'\0');
 }
 
 TEST(SdlKeymap, HostKeysAreNoneTheGameReads) {
-  EXPECT_EQ(HotKeyFor(SDLK_F11, 0), HotKey::Fullscreen);
-  EXPECT_EQ(HotKeyFor(SDLK_RETURN, KMOD_LALT), HotKey::Fullscreen);
-  EXPECT_EQ(HotKeyFor(SDLK_KP_ENTER, KMOD_RALT), HotKey::Fullscreen);
-  EXPECT_EQ(HotKeyFor(SDLK_RETURN, 0), HotKey::None);
-  EXPECT_EQ(HotKeyFor(SDLK_RETURN, KMOD_SHIFT), HotKey::None);
-  EXPECT_EQ(HotKeyFor(SDLK_F12, 0), HotKey::Screenshot);
-  EXPECT_EQ(HotKeyFor(SDLK_PAUSE, 0), HotKey::Pause);
-  EXPECT_EQ(HotKeyFor(SDLK_F10, 0), HotKey::Mute);
-  for (SDL_Keycode key : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_ESCAPE, SDLK_SPACE}) {
-    EXPECT_EQ(HotKeyFor(key, 0), HotKey::None);
-  }
+  struct Case {
+    SDL_Keycode key;
+    std::uint16_t mod;
+    HotKey hot;
+  };
+  const Case cases[] = {
+      {SDLK_F11, 0, HotKey::Fullscreen},
+      {SDLK_RETURN, KMOD_LALT, HotKey::Fullscreen},
+      {SDLK_KP_ENTER, KMOD_RALT, HotKey::Fullscreen},
+      {SDLK_F12, 0, HotKey::Screenshot},
+      {SDLK_PAUSE, 0, HotKey::Pause},
+      {SDLK_F10, 0, HotKey::Mute},
+      {SDLK_RETURN, 0, HotKey::None},
+      {SDLK_RETURN, KMOD_SHIFT, HotKey::None},
+      {SDLK_UP, 0, HotKey::None},
+      {SDLK_DOWN, 0, HotKey::None},
+      {SDLK_LEFT, 0, HotKey::None},
+      {SDLK_RIGHT, 0, HotKey::None},
+      {SDLK_ESCAPE, 0, HotKey::None},
+      {SDLK_SPACE, 0, HotKey::None},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HotKeyFor(c.key, c.mod), c.hot) << SDL_GetKeyName(c.key) << " mod " << c.mod;
 }
 
 TEST(SdlKeymap, GamepadButtonsAndStick) {
@@ -100,11 +129,11 @@ TEST(SdlKeymap, GamepadButtonsAndStick) {
       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Keystroke{0, 80}},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Keystroke{0, 75}},
       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Keystroke{0, 77}},
-      {SDL_CONTROLLER_BUTTON_A, Keystroke{32, 57}},      // south: fire
-      {SDL_CONTROLLER_BUTTON_X, Keystroke{13, 28}},      // west: Enter
-      {SDL_CONTROLLER_BUTTON_START, std::nullopt},       // the host's: pause
-      {SDL_CONTROLLER_BUTTON_BACK, Keystroke{27, 1}},    // Esc
-      {SDL_CONTROLLER_BUTTON_B, Keystroke{27, 1}},       // east: Esc
+      {SDL_CONTROLLER_BUTTON_A, Keystroke{32, 57}},    // south: fire
+      {SDL_CONTROLLER_BUTTON_X, Keystroke{13, 28}},    // west: Enter
+      {SDL_CONTROLLER_BUTTON_START, std::nullopt},     // the host's: pause
+      {SDL_CONTROLLER_BUTTON_BACK, Keystroke{27, 1}},  // Esc
+      {SDL_CONTROLLER_BUTTON_B, Keystroke{27, 1}},     // east: Esc
       {SDL_CONTROLLER_BUTTON_GUIDE, std::nullopt},
   };
   for (const Case& c : cases) {

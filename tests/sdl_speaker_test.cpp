@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/pit.h"
-#include "platform/sdl/speaker.h"
+#include "platform/pit/pit.h"
+#include "platform/speaker/speaker.h"
 
 namespace mukha {
 namespace {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "shell/options.h"
+#include "support/run_binary.h"
 
 namespace mukha {
 namespace {
@@ -110,22 +111,16 @@ TEST(SettingsTest, TheCommandLineWinsOverTheFile) {
 }
 
 TEST(SettingsTest, PathFollowsXdgConfigHomeAndWritesAtomically) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("mukha-settings-" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  const char* saved = getenv("XDG_CONFIG_HOME");
-  const std::string savedValue = saved ? saved : "";
-  const std::string savedHome = getenv("HOME") ? getenv("HOME") : "/";
-  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  EXPECT_EQ(DefaultSettingsPath(), (dir / "mukha/mukha.conf").string());
-  setenv("XDG_CONFIG_HOME", "relative", 1);
-  setenv("HOME", "/home/someone", 1);
-  EXPECT_EQ(DefaultSettingsPath(), "/home/someone/.config/mukha/mukha.conf");
-  setenv("HOME", savedHome.c_str(), 1);
-  if (saved) {
-    setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
-  } else {
-    unsetenv("XDG_CONFIG_HOME");
+  const testing::TempDir scratch;
+  const std::filesystem::path dir = scratch.Path();
+  {
+    const testing::ScopedEnv config{"XDG_CONFIG_HOME", dir.string()};
+    EXPECT_EQ(DefaultSettingsPath(), (dir / "mukha/mukha.conf").string());
+  }
+  {
+    const testing::ScopedEnv config{"XDG_CONFIG_HOME", "relative"};
+    const testing::ScopedEnv home{"HOME", "/home/someone"};
+    EXPECT_EQ(DefaultSettingsPath(), "/home/someone/.config/mukha/mukha.conf");
   }
 
   const std::string path = (dir / "mukha/mukha.conf").string();
@@ -139,7 +134,6 @@ TEST(SettingsTest, PathFollowsXdgConfigHomeAndWritesAtomically) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "mukha"), {}), 1);
   EXPECT_FALSE(ReadSettingsFile(dir.string(), &text, &error));
   EXPECT_NE(error.find("not a file"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

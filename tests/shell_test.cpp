@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "support/fake_host.h"
+#include "support/run_binary.h"
 
 namespace mukha::testing {
 namespace {
@@ -30,10 +31,7 @@ TEST_F(Shell, ExitSwitchesToTextAndPrintsTheBanner) {
   std::FILE* out = fmemopen(buffer, sizeof buffer, "w");
   ASSERT_EQ(ExitToConsole(out), 0);
   std::fclose(out);
-  std::string expected;
-  for (std::string_view line : ExitBanner)
-    expected += std::string(line) + "\n";
-  EXPECT_EQ(std::string(buffer), expected);
+  EXPECT_EQ(std::string(buffer), ExitBannerText());
   EXPECT_EQ(host.displays.back(), DisplayKind::Text);
 }
 

@@ -23,25 +23,25 @@ std::string QueuedKeys() {
 // However the events were added, they fire in tick order, keys of one tick in the order
 // added; the queries follow the cursor.
 TEST_F(TimelineTest, EventsFireInTickOrderAndTheQueriesFollow) {
-  const std::string dir = TempDir();
+  const TempDir dir;
   Timeline timeline;
   timeline.AddKey(7, {'c', 0});
   timeline.AddKey(3, {'a', 0});
   timeline.AddKey(7, {'d', 0});
   timeline.AddKey(3, {'b', 0});
-  timeline.AddScreenshot(5, dir + "/five.png");
-  timeline.AddScreenshot(2, dir + "/two.png");
+  timeline.AddScreenshot(5, dir / "five.png");
+  timeline.AddScreenshot(2, dir / "two.png");
   timeline.SetUntil(9);
   EXPECT_EQ(timeline.NextEventTick(), 2u);
   EXPECT_EQ(timeline.NextKeyTick(), 3u);
   EXPECT_EQ(timeline.LastTick(), 9u);
 
   timeline.Reach(2);
-  EXPECT_TRUE(std::filesystem::exists(dir + "/two.png"));
-  EXPECT_FALSE(std::filesystem::exists(dir + "/five.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "two.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "five.png"));
   EXPECT_EQ(timeline.NextEventTick(), 3u);
   timeline.Reach(6);
-  EXPECT_TRUE(std::filesystem::exists(dir + "/five.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "five.png"));
   EXPECT_EQ(QueuedKeys(), "ab");
   EXPECT_EQ(timeline.Fired(), 4u);
   EXPECT_EQ(timeline.NextEventTick(), 7u);

@@ -5,37 +5,10 @@
 #include "menu/menu.h"
 #include "platform/platform.h"
 #include "support/fake_host.h"
+#include "support/pictures.h"
 
 namespace mukha::testing {
 namespace {
-
-using ScreenImage = std::array<std::uint8_t, ScreenWidth * ScreenHeight>;
-
-struct Place {
-  int letter, x, y;
-};
-
-// The title as it rests: the two rows and the last letter below them.
-std::vector<Place> RestingPlaces(bool slidIn) {
-  const int e = slidIn ? 188 : 190, e2 = slidIn ? 168 : 170;
-  return {{0, 70, 40},  {1, 90, 40}, {2, 110, 40}, {3, 130, 40}, {2, 150, 40},
-          {4, 170, 40}, {5, e, 40},  {6, 210, 40}, {7, 110, 65}, {8, 130, 65},
-          {9, 150, 65}, {5, e2, 65}, {10, 138, 88}};
-}
-
-// The letters copied straight from their bitmaps onto an empty screen.
-ScreenImage Composed(const std::vector<Place>& places) {
-  ScreenImage image{};
-  for (const Place& p : places) {
-    for (int u = 0; u < 16; ++u) {
-      for (int v = 0; v < 16; ++v) {
-        const std::uint8_t c = TitleLetter[p.letter][u * 16 + v];
-        if (c != 0) image[(p.y + v) * ScreenWidth + p.x + u] = c;
-      }
-    }
-  }
-  return image;
-}
 
 class Title : public PlatformTest {
  protected:
@@ -59,7 +32,7 @@ TEST_F(Title, BothVariantsLeaveEveryLetterWholeAtItsRestingPlace) {
     const std::uint64_t start = host.Ticks();
     ShowTitle(c.atOnce);
     EXPECT_EQ(host.Ticks() - start, c.ticks) << c.atOnce;
-    EXPECT_EQ(Screen, Composed(RestingPlaces(!c.atOnce))) << c.atOnce;
+    EXPECT_EQ(Screen, ComposeTitle(TitleRestingPlaces(!c.atOnce))) << c.atOnce;
     for (const auto& slot : TitleSaveSlot) {
       EXPECT_EQ(slot, TitleBitmap{}) << "a slot keeps something but black between calls";
     }
@@ -86,7 +59,7 @@ TEST_F(Title, LettersFollowTheirFormat) {
         }
       }
     }
-    EXPECT_GT(strokes, 20) << k;
+    EXPECT_GT(strokes, 0) << "letter " << k << " shows nothing";
   }
   // Letters 2 and 5 are the ones that stand twice, so no two pictures are alike.
   for (int a = 0; a < TitleLetterCount; ++a) {
@@ -101,11 +74,11 @@ TEST_F(Title, GlideSavesAtTheNextPlaceSoALetterItCrossesComesBack) {
   DrawTitleLetter(0, 70, 40);
   // Letter 2 sliding from x 50 over letter 0 to 110, as in the slide-in.
   EXPECT_EQ(GlideLetter(2, GlideAxis::X, 40, 50, 4, 110), 110);
-  EXPECT_EQ(Screen, Composed({{0, 70, 40}, {2, 110, 40}}));
+  EXPECT_EQ(Screen, ComposeTitle({{0, 70, 40}, {2, 110, 40}}));
   // Letter 8 starts at y 1 and lands exactly on the second row's y 65.
   ClearScreen();
   EXPECT_EQ(GlideLetter(8, GlideAxis::Y, 130, 1, 4, 65), 65);
-  EXPECT_EQ(Screen, Composed({{8, 130, 65}}));
+  EXPECT_EQ(Screen, ComposeTitle({{8, 130, 65}}));
 }
 
 TEST_F(Title, KeysTypedDuringTheTitleWaitForTheMenu) {

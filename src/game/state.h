@@ -41,6 +41,8 @@ struct GameState {
   std::int16_t BlastState;   // 0 nothing, 1 dissolving, 2 dissolve finished this step
   std::uint16_t ShotX, ShotY;
   std::int16_t ShotState;  // 0 none, 1 fired (placed at the next step), 2 flying
+
+  bool operator==(const GameState&) const = default;
 };
 
 // The game in progress.

@@ -56,6 +56,11 @@ Host& CurrentHost();
 // keyboard buffer does). Called by hosts from Pump.
 void PushKeystroke(Keystroke key);
 
+// How many keystrokes have entered the key queue since the program started: a host whose
+// polling loop blocks after a run of empty polls counts afresh once a key has come, so that
+// the poll which drains it returns at once.
+std::uint64_t KeystrokesArrived();
+
 // Empties the key queue and the pending scan code, and silences the speaker state; used
 // between test cases.
 void ResetPlatformState();

@@ -46,6 +46,13 @@ constexpr Ramp Ramps[] = {
 
 }  // namespace
 
+void ResetPalette() {
+  dac = {};
+  writeIndex = 0;
+  channel = 0;
+  latch = {};
+}
+
 const DacTable& Dac() {
   return dac;
 }

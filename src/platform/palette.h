@@ -17,6 +17,9 @@ using DacTable = std::array<DacEntry, 256>;
 // The DAC as the display holds it; hosts read it to show the Screen.
 const DacTable& Dac();
 
+// Every DAC entry black and the ports as at power-on; used between test cases.
+void ResetPalette();
+
 // A write to one of the DAC's I/O ports: 0x3C6 pixel mask, 0x3C8 write index, 0x3C9 data
 // (red, green, blue in turn, then on to the next index). Only the low six bits of a channel
 // are kept.

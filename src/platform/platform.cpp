@@ -30,6 +30,8 @@ std::uint8_t pendingScan = 0;
 // Keystrokes at the end of the ring that the logic has not looked for yet; a recording
 // stamps each with the poll that first looks.
 int unseen = 0;
+// Every keystroke put into the ring so far; hosts compare it to see that a key has come.
+std::uint64_t arrived = 0;
 
 bool skippable = false;
 bool skipping = false;
@@ -64,6 +66,7 @@ void Push(Keystroke key) {
   keyQueue[(keyHead + keyCount) % KeyQueueSize] = key;
   ++keyCount;
   ++unseen;
+  ++arrived;
 }
 
 // The logic is about to look at the key queue.
@@ -117,6 +120,10 @@ void PushKeystroke(Keystroke key) {
   Push(key);
 }
 
+std::uint64_t KeystrokesArrived() {
+  return arrived;
+}
+
 void PushRecordedKeystroke(Keystroke key) {
   Push(key);
 }
@@ -129,6 +136,7 @@ void ResetPlatformState() {
   speakerHz = 0;
   soundTrace = nullptr;
   fixedSeed = false;
+  seedBase = 0;
   seedCount = 0;
   generator = Pcg32{};
   ResetRecordingState();

@@ -15,7 +15,12 @@ constexpr std::uint64_t SplitMix64(std::uint64_t x) {
 
 class Pcg32 {
  public:
-  void Seed(std::uint64_t seed) {
+  // The game's seeding: one fixed stream, so a game is chosen by its seed alone.
+  void Seed(std::uint64_t seed) { Seed(seed, GameStream); }
+
+  // PCG32's standard seeding of the stream `stream` (its increment is 2 * stream + 1).
+  void Seed(std::uint64_t seed, std::uint64_t stream) {
+    increment_ = (stream << 1u) | 1u;
     state_ = 0;
     Next();
     state_ += seed;
@@ -24,7 +29,7 @@ class Pcg32 {
 
   std::uint32_t Next() {
     const std::uint64_t old = state_;
-    state_ = old * 6364136223846793005ull + Increment;
+    state_ = old * 6364136223846793005ull + increment_;
     const auto xorshifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
     const auto rot = static_cast<std::uint32_t>(old >> 59);
     return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
@@ -49,8 +54,11 @@ class Pcg32 {
   }
 
  private:
-  static constexpr std::uint64_t Increment = 1442695040888963407ull;
+  // The stream of the increment 1442695040888963407, Knuth's MMIX constant, which PCG's
+  // single-stream generators use.
+  static constexpr std::uint64_t GameStream = 721347520444481703ull;
   std::uint64_t state_ = 0x853C49E6748FEA9Bull;
+  std::uint64_t increment_ = (GameStream << 1u) | 1u;
 };
 
 }  // namespace mukha

@@ -61,6 +61,14 @@ void Timeline::Reach(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke), vo
   if (until_ && tick >= *until_) throw ProgramExit{0, false, {}};
 }
 
+void Timeline::AdvanceVirtualClock(std::uint64_t* time, std::uint64_t to, std::uint64_t perTick) {
+  while (*time < to) {
+    const std::uint64_t nextTick = (*time / perTick + 1) * perTick;
+    *time = nextTick <= to ? nextTick : to;
+    Reach(*time / perTick);
+  }
+}
+
 std::optional<std::uint64_t> Timeline::NextKeyTick() const {
   if (nextKey_ < keys_.size()) return keys_[nextKey_].tick;
   return std::nullopt;

@@ -30,6 +30,10 @@ class Timeline {
   void Reach(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke) = nullptr,
              void* context = nullptr);
 
+  // Moves a virtual clock of `perTick` steps a tick from *time on to `to`, reaching each tick
+  // on the way, so that every event fires at the start of its own tick.
+  void AdvanceVirtualClock(std::uint64_t* time, std::uint64_t to, std::uint64_t perTick);
+
   // The tick of the next scripted key not yet queued.
   std::optional<std::uint64_t> NextKeyTick() const;
   // The tick of the next event of any kind still to come (the end of the run included).

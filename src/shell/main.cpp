@@ -13,13 +13,17 @@
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
 #include "platform/recording.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_host.h"
+#else
 #include "platform/sdl/sdl_host.h"
-#include "platform/timeline.h"
 #include "shell/desktop.h"
+#include "shell/settings.h"
+#endif
+#include "platform/timeline.h"
 #include "shell/errors.h"
 #include "shell/options.h"
 #include "shell/script.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/standard_descriptors.h"
 
@@ -55,9 +59,8 @@ std::optional<std::string> LoadRecording(const std::string& path, Recording* rec
   return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole program; main() adds only what the browser needs at the end.
+int Run(int argc, char** argv) {
   // First of all, before anything opens a file or a connection.
   if (!OpenClosedStandardDescriptors()) {
     PrintError("cannot open /dev/null in place of a closed standard descriptor");
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
   // The window's settings file; the headless host never reads it, so tests and recordings
   // never depend on it. A mistake in it is a warning: the player is never locked out.
   std::string settingsPath, settingsText;
+#ifndef __EMSCRIPTEN__  // the page keeps its settings in the browser
   if (!options.headless && !options.noConfig) {
     settingsPath = options.configPath.empty() ? DefaultSettingsPath() : options.configPath;
     std::string error;
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
         PrintError(warning);
     }
   }
+#endif
 
   // Everything the command line names is checked before anything is drawn.
   Timeline timeline;
@@ -106,11 +111,16 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<Host> host;
+#ifndef __EMSCRIPTEN__
   DesktopHost* desktop = nullptr;
   SdlWindowState before;
+#endif
   if (options.headless) {
     host = std::make_unique<HeadlessHost>(timeline, TimeOfDaySeed());
   } else {
+#ifdef __EMSCRIPTEN__
+    host = MakeWebHost({options.volume, options.mute}, timeline);
+#else
     std::string error;
     auto sdl = MakeSdlHost(DesktopSettings(options), timeline, &error);
     if (!sdl) {
@@ -120,6 +130,7 @@ int main(int argc, char** argv) {
     desktop = sdl.get();
     before = desktop->WindowState();
     host = std::move(sdl);
+#endif
   }
   // The trace is made only once the run is sure to start.
   std::FILE* trace = nullptr;
@@ -171,6 +182,7 @@ int main(int argc, char** argv) {
                 seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0,
                 static_cast<unsigned long long>(WaitsSoFar()));
   }
+#ifndef __EMSCRIPTEN__
   if (desktop && !settingsPath.empty()) {
     const auto changes = WindowChanges(before, desktop->WindowState());
     std::string error;
@@ -179,7 +191,18 @@ int main(int argc, char** argv) {
       PrintError(error);
     }
   }
+#endif
   SetHost(nullptr);
   if (trace) std::fclose(trace);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int code = Run(argc, argv);
+#ifdef __EMSCRIPTEN__
+  ReportProgramEnd(code);
+#endif
   return code;
 }

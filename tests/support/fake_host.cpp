@@ -1,16 +1,11 @@
 #include "support/fake_host.h"
 
 #include "platform/platform.h"
-#include "sprites/sprites.h"
 
 namespace mukha::testing {
 
 void FakeHost::Advance(std::uint64_t to) {
-  while (time < to) {
-    const std::uint64_t next = (Ticks() + 1) * 1000;
-    time = next <= to ? next : to;
-    timeline.Reach(Ticks());
-  }
+  timeline.AdvanceVirtualClock(&time, to, 1000);
   if (Ticks() > maxTicks) throw ProgramExit{1, false, "fake host: test ran past maxTicks"};
 }
 
@@ -30,16 +25,12 @@ void FakeHost::WaitForKey() {
 }
 
 void PlatformTest::SetUp() {
-  ResetPlatformState();
+  LogicStateTest::SetUp();
   SetHost(&host);
-  Screen.fill(0);
-  for (auto& slot : SaveSlot)
-    slot.fill(0);
-  WingFrame = 0;
 }
 
 void PlatformTest::TearDown() {
-  SetHost(nullptr);
+  LogicStateTest::TearDown();
 }
 
 }  // namespace mukha::testing

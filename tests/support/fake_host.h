@@ -11,6 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/timeline.h"
+#include "support/logic_state.h"
 
 namespace mukha::testing {
 
@@ -51,9 +52,9 @@ class FakeHost final : public Host {
 inline constexpr Keystroke KeyUp{0, 72}, KeyDown{0, 80}, KeyLeft{0, 75}, KeyRight{0, 77},
     KeyEnter{13, 28}, KeyEsc{27, 1}, KeySpace{32, 57};
 
-// Installs a fresh FakeHost and resets every piece of global state the platform and the
-// blitter keep, so each test starts as the program does.
-class PlatformTest : public ::testing::Test {
+// Resets every global the logic keeps (ResetAllLogicState) and installs a fresh FakeHost, so
+// each test starts as the program does.
+class PlatformTest : public LogicStateTest {
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -13,6 +13,8 @@
 #include "shell/shell.h"
 #include "sprites/sprites.h"
 #include "support/fake_host.h"
+#include "support/forwarding_host.h"
+#include "support/logic_state.h"
 
 namespace mukha::testing {
 namespace {
@@ -27,24 +29,17 @@ struct AutopilotLost {
 
 // The headless host with a player at its side: before each wait the autopilot looks at the
 // game and may queue one key for the tick the wait runs to.
-class AutopilotHost final : public Host {
+class AutopilotHost final : public ForwardingHost {
  public:
-  explicit AutopilotHost(Timeline& timeline) : timeline_(timeline), inner_(timeline, 1) {
+  explicit AutopilotHost(Timeline& timeline)
+      : ForwardingHost(headless_), timeline_(timeline), headless_(timeline, 1) {
     Press(MenuEnterTick, KeyEnter, "Enter");
   }
 
-  std::uint64_t Ticks() override { return inner_.Ticks(); }
-  double Time() override { return inner_.Time(); }
   void SleepUntil(std::uint64_t tick) override {
     Look(tick);
     inner_.SleepUntil(tick);
   }
-  void Idle() override { inner_.Idle(); }
-  void WaitForKey() override { inner_.WaitForKey(); }
-  void Pump() override { inner_.Pump(); }
-  void SetTone(std::uint16_t hz) override { inner_.SetTone(hz); }
-  void SetDisplay(DisplayKind kind) override { inner_.SetDisplay(kind); }
-  std::uint64_t ClockSeed() override { return inner_.ClockSeed(); }
 
   std::string script;  // "TICK KEY" lines
   std::optional<std::uint64_t> emergedTick, theEndTick;
@@ -180,7 +175,7 @@ class AutopilotHost final : public Host {
   }
 
   Timeline& timeline_;
-  HeadlessHost inner_;
+  HeadlessHost headless_;  // what ForwardingHost hands the calls to
   Phase phase_ = Phase::Menu;
 };
 
@@ -188,14 +183,7 @@ class AutopilotHost final : public Host {
 
 FrogAutopilotRun PlayFrogFightWithAutopilot() {
   // The program's start: everything a run begins with at 0.
-  ResetPlatformState();
-  Screen.fill(0);
-  for (auto& slot : SaveSlot)
-    slot.fill(0);
-  WingFrame = 0;
-  Game = GameState{};
-  FrogSave.fill(0);
-  MenuChoice = 0;
+  ResetAllLogicState();
   SetFixedSeed(FrogAutopilotSeed);
   PracticeStartKills = 99;
 
@@ -210,8 +198,7 @@ FrogAutopilotRun PlayFrogFightWithAutopilot() {
   } catch (const ProgramExit& exit) {
     run.failure = exit.message;
   }
-  SetHost(nullptr);
-  PracticeStartKills = 0;
+  ResetAllLogicState();
   run.script = host.script;
   run.emergedTick = host.emergedTick;
   run.theEndTick = host.theEndTick;

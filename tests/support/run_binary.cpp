@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
+
+#include "shell/shell.h"
 
 extern char** environ;
 
@@ -24,20 +26,72 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string TempDir() {
-  std::string pattern = "/tmp/mukha-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  return pattern;
+const std::vector<std::string>& DummyDesktop() {
+  static const TempDir configHome;
+  static const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                               "XDG_CONFIG_HOME=" + configHome.Path()};
+  return env;
+}
+
+std::string ExitBannerText() {
+  std::string text;
+  for (std::string_view line : ExitBanner)
+    text += std::string(line) + "\n";
+  return text;
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+TempDir::TempDir() {
+  std::string pattern = "/tmp/mukha-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+  if (const char* old = std::getenv(name_.c_str())) old_ = old;
+  if (value) {
+    setenv(name_.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (old_) {
+    setenv(name_.c_str(), old_->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+std::vector<std::string> MergeEnvironment(const std::vector<std::string>& inherited,
+                                          const std::vector<std::string>& changes) {
+  const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> merged;
+  for (const std::string& entry : inherited) {
+    const std::string name = nameOf(entry);
+    const bool changed = std::any_of(changes.begin(), changes.end(),
+                                     [&](const std::string& c) { return nameOf(c) == name; });
+    if (!changed) merged.push_back(entry);
+  }
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) merged.push_back(change);
+  }
+  return merged;
+}
+
 RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                   SignalAfter interrupt, const std::vector<int>& closed) {
-  const std::string dir = TempDir();
-  const std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
+                   const SignalWhenReady& interrupt, const std::vector<int>& closed) {
+  const TempDir dir;
+  const std::string outPath = dir / "stdout", errPath = dir / "stderr";
 
   std::vector<std::string> argvStrings{MUKHA_BINARY};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -46,10 +100,10 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
     argv.push_back(s.data());
   argv.push_back(nullptr);
 
-  std::vector<std::string> envStrings;
+  std::vector<std::string> inherited;
   for (char** e = environ; *e; ++e)
-    envStrings.emplace_back(*e);
-  envStrings.insert(envStrings.end(), env.begin(), env.end());
+    inherited.emplace_back(*e);
+  std::vector<std::string> envStrings = MergeEnvironment(inherited, env);
   std::vector<char*> envp;
   for (auto& s : envStrings)
     envp.push_back(s.data());
@@ -73,10 +127,9 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
     // A run that has not ended after a minute hangs; it is killed so the test reports it.
     int status = 0;
     const auto start = std::chrono::steady_clock::now();
-    const auto signalAt = start + std::chrono::milliseconds(interrupt.afterMs);
     bool signalled = interrupt.signal == 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (!signalled && std::chrono::steady_clock::now() >= signalAt) {
+      if (!signalled && std::filesystem::exists(interrupt.readyFile)) {
         kill(pid, interrupt.signal);
         signalled = true;
       }
@@ -92,9 +145,6 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
   posix_spawn_file_actions_destroy(&actions);
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  rmdir(dir.c_str());
   return result;
 }
 

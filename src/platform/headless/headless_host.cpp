@@ -7,11 +7,7 @@ namespace mukha {
 
 void HeadlessHost::AdvanceTo(std::uint64_t time) {
   const std::size_t fired = timeline_.Fired();
-  while (time_ < time) {
-    const std::uint64_t nextTick = (Ticks() + 1) * Fraction;
-    time_ = nextTick <= time ? nextTick : time;
-    timeline_.Reach(Ticks());
-  }
+  timeline_.AdvanceVirtualClock(&time_, time, Fraction);
   // A key or a screenshot gives the logic something to do: polling counts afresh.
   if (timeline_.Fired() != fired) pollStreak_ = 0;
   if (!timeline_.HasUntil() && Ticks() > timeline_.LastTick().value_or(0) + RunawayTicks) {
@@ -28,7 +24,7 @@ void HeadlessHost::SleepUntil(std::uint64_t tick) {
 }
 
 void HeadlessHost::Idle() {
-  // A loop that has polled for a whole tick since the last wait or scripted event does
+  // A loop that has polled PollsBeforeJump times since the last wait or scripted event does
   // nothing but poll, and changes nothing until the next key, screenshot or end of the run
   // comes due, so time goes straight there; events fire at the start of their tick either way.
   if (++pollStreak_ < PollsBeforeJump) {

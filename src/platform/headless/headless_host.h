@@ -17,8 +17,10 @@ class HeadlessHost final : public Host {
   static constexpr std::uint64_t RunawayTicks = 20000;
   // After this many polls in a row that found nothing, with no wait and no scripted event
   // between them, the logic is taken to be in a loop that only polls (the main menu), and
-  // time jumps to the next scripted event.
-  static constexpr std::uint64_t PollsBeforeJump = Fraction;
+  // time jumps to the next scripted event. Keys fire at the start of their tick either way,
+  // so the number changes no picture, tone or key the logic sees; it only bounds the cost of
+  // a menu fed a key every tick (64 polls a tick instead of a thousand).
+  static constexpr std::uint64_t PollsBeforeJump = 64;
 
   // `clockSeed`: the time of day at the start of the run, in hundredths of a second.
   HeadlessHost(Timeline& timeline, std::uint64_t clockSeed)

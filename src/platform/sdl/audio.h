@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sdl/speaker.h"
+#include "platform/speaker/speaker.h"
 
 namespace mukha {
 

@@ -8,13 +8,9 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/keystrokes.h"
 
 namespace mukha {
-
-namespace keys {
-inline constexpr Keystroke Up{0, 72}, Down{0, 80}, Left{0, 75}, Right{0, 77}, Enter{13, 28},
-    Esc{27, 1}, Space{32, 57};
-}  // namespace keys
 
 // The keys the host answers itself; they never reach the game.
 enum class HotKey { None, Fullscreen, Screenshot, Pause, Mute };
@@ -22,19 +18,12 @@ HotKey HotKeyFor(SDL_Keycode key, std::uint16_t modifiers);
 
 // The keystroke of a key that types no character: arrows, Enter, Esc, Backspace, Tab, the
 // function and editing keys, and the keypad with Num Lock off. Nothing for keys that type a
-// character (those arrive as text, see CharCodeFor) or have no code on a PC.
+// character (those arrive as text, see CharCodeFor in platform/keystrokes.h) or have no code on a
+// PC.
 std::optional<Keystroke> KeystrokeForKey(SDL_Keycode key, std::uint16_t modifiers);
 
 // The PC (set 1) scan code of a key, for the keystroke of the character it types; 0 if none.
 std::uint8_t PcScanCode(SDL_Scancode code);
-
-// The character code of a typed character: ASCII as it is, Cyrillic in code page 866, 0 for
-// anything else.
-std::uint8_t CharCodeFor(char32_t c);
-
-// Decodes the next UTF-8 character at *text and moves *text past it; 0 at the end. A
-// malformed sequence yields U+FFFD for its first byte.
-char32_t NextUtf8(const char** text);
 
 // The keystroke of a gamepad button: the d-pad as the arrows, south as Space, west as Enter,
 // Back and east as Esc. Nothing for other buttons (Start is the host's: it pauses).

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/pit/tick_clock.h"
 #include "platform/sdl/arcade_keys.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/monotonic_clock.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/sdl/tick_clock.h"
 #include "platform/sdl/video.h"
 
 namespace mukha::sdl_host {
@@ -100,6 +100,7 @@ class SdlHost final : public DesktopHost {
   bool graphics_ = false;
   unsigned pausedBy_ = 0;
   int idleStreak_ = 0;
+  std::uint64_t keysAtLastIdle_ = 0;  // KeystrokesArrived() at the last empty poll
   std::int64_t lastPollNs_ = INT64_MIN / 2;
   bool muted_ = false;
   std::uint16_t tone_ = 0;

@@ -77,6 +77,12 @@ void SdlHost::Idle() {
       WaitForKey();
     if (PlaybackKeyOverdue(Ticks())) return;
   }
+  // A key that came since the last empty poll starts the count again: the loop that drains
+  // it (KeyPressed until false, then act on the last code) must not block at its end.
+  if (KeystrokesArrived() != keysAtLastIdle_) {
+    keysAtLastIdle_ = KeystrokesArrived();
+    idleStreak_ = 0;
+  }
   if (++idleStreak_ < PollsBeforeBlocking) return;
   WaitForKey();
 }

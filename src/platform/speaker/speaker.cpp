@@ -1,10 +1,10 @@
-#include "platform/sdl/speaker.h"
+#include "platform/speaker/speaker.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "platform/sdl/pit.h"
+#include "platform/pit/pit.h"
 
 namespace mukha {
 

@@ -1,6 +1,6 @@
-#include "platform/sdl/tick_clock.h"
+#include "platform/pit/tick_clock.h"
 
-#include "platform/sdl/pit.h"
+#include "platform/pit/pit.h"
 
 namespace mukha {
 

@@ -1,0 +1,24 @@
+// The keystrokes of a PC keyboard that every host with a keyboard shares: the named keys
+// and the character codes of typed characters (ASCII, and Cyrillic in code page 866).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host.h"
+
+namespace mukha {
+
+namespace keys {
+inline constexpr Keystroke Up{0, 72}, Down{0, 80}, Left{0, 75}, Right{0, 77}, Enter{13, 28},
+    Esc{27, 1}, Space{32, 57};
+}  // namespace keys
+
+// The character code of a typed character: ASCII as it is, Cyrillic in code page 866, 0 for
+// anything else.
+std::uint8_t CharCodeFor(char32_t c);
+
+// Decodes the next UTF-8 character at *text and moves *text past it; 0 at the end. A
+// malformed sequence yields U+FFFD for its first byte.
+char32_t NextUtf8(const char** text);
+
+}  // namespace mukha

@@ -1,0 +1,189 @@
+// The browser build in headless Chromium, against the site served on 127.0.0.1: the
+// picture, the keys, the speaker, the exit banner, the errors and the tick.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { TickHz, canvasRgb, differingPixels, launchBrowser, openPage, pngRgb, runHeadless,
+         scriptText, serveSite, waitForTick } from './support.mjs';
+
+let server, browser;
+
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// The headless host's screenshots of a run with the same seed and script.
+function headlessShots(query, ticks) {
+  const run = runHeadless(scriptText(query),
+                          ['--seed', '1', '--until', String(Math.max(...ticks) + 1),
+                           ...ticks.flatMap((t) => ['--screenshot', `${t}:${t}.png`])]);
+  assert.equal(run.status, 0, run.stderr);
+  return Object.fromEntries(ticks.map((t) => [t, path.join(run.dir, `${t}.png`)]));
+}
+
+// The canvas at tick `tick`, which must still show that tick's picture (read before the
+// next tick, or at least before `before`).
+async function canvasAt(page, tick, before = tick + 1) {
+  const rgb = await canvasRgb(page, tick);
+  assert.ok(rgb.tick < before, `the canvas was read at tick ${rgb.tick}, not ${tick}`);
+  return rgb;
+}
+
+// These run side by side: each follows the clock in real time, most of it through the
+// 12-second title.
+describe('the page', {concurrency: true}, () => {
+  test('shows the menu exactly as the headless host draws it, and Down moves to INFO', async () => {
+    const query = 'seed=1&script=300+Down;400+Esc';
+    const shots = headlessShots(query, [250, 310]);
+    const page = await openPage(browser, server.url, query);
+    const menu = await canvasAt(page, 250, 300);
+    assert.equal(differingPixels(menu, await pngRgb(page, shots[250])), 0);
+    const info = await canvasAt(page, 310, 400);
+    assert.equal(differingPixels(info, await pngRgb(page, shots[310])), 0);
+    assert.ok(differingPixels(menu, info) > 0, 'the highlight moved');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  test('Enter on INFO shows the rules screen', async () => {
+    const query = 'seed=1&script=300+Down;310+Enter;500+Esc';
+    const shots = headlessShots(query, [305, 420]);
+    const page = await openPage(browser, server.url, query);
+    const menu = await canvasAt(page, 305, 310);
+    const rules = await canvasAt(page, 420, 423);
+    const expected = await pngRgb(page, shots[420]);
+    // The fly wanders over the text: allow for it standing elsewhere by a tick.
+    assert.ok(differingPixels(rules, expected) <= 2 * 16 * 16,
+              `${differingPixels(rules, expected)} pixels differ from the rules screen`);
+    assert.ok(differingPixels(rules, menu) > 10000, 'the menu is gone');
+    await page.context().close();
+  });
+
+  test('START GAME starts a game and Space fires a shot', async () => {
+    const query = 'seed=1&script=300+Enter;430+Space;600+Esc';
+    const shots = headlessShots(query, [425, 440]);
+    const page = await openPage(browser, server.url, query);
+    const before = await canvasAt(page, 425, 430);
+    const afterShot = await canvasAt(page, 440, 600);
+    // The status bar's ammunition, 10 before the shot and 9 after it, as the headless host
+    // draws it. (Only there: the page's steps follow the wall clock, the headless host's its
+    // virtual time, so the two may stand a step or two apart in a game.)
+    const ammo = {x0: 150, y0: 9, x1: 190, y1: 20};
+    assert.equal(differingPixels(before, await pngRgb(page, shots[425]), ammo), 0);
+    assert.equal(differingPixels(afterShot, await pngRgb(page, shots[440]), ammo), 0);
+    assert.ok(differingPixels(before, afterShot, ammo) > 0, 'the ammunition went down');
+    await page.context().close();
+  });
+
+  test('the speaker plays the tone the game asks for', async () => {
+    const page = await openPage(browser, server.url, 'seed=1');
+    await waitForTick(page, 1);
+    await page.mouse.click(10, 10);  // browsers start sound on a click or key only
+    for (const hz of [440, 1000]) {
+      // The PC's timer plays 1,193,182 Hz over a whole divisor.
+      const played = 1193182 / Math.floor(1193182 / hz);
+      const measured = await page.evaluate(async (hz) => {
+        const {ctx, analyser} = window.mukha.audio();
+        await ctx.resume();
+        analyser.fftSize = 32768;
+        window.mukha.tone(hz);
+        await new Promise((r) => setTimeout(r, 1200));
+        const bins = new Float32Array(analyser.frequencyBinCount);
+        analyser.getFloatFrequencyData(bins);
+        window.mukha.tone(0);
+        let peak = 1;
+        for (let i = 2; i < bins.length - 1; ++i) if (bins[i] > bins[peak]) peak = i;
+        // Between the loudest bin and its neighbours, on the decibel scale.
+        const [a, b, c] = [bins[peak - 1], bins[peak], bins[peak + 1]];
+        const offset = 0.5 * (a - c) / (a - 2 * b + c);
+        return {hz: (peak + offset) * ctx.sampleRate / analyser.fftSize, level: b};
+      }, hz);
+      assert.ok(Math.abs(measured.hz - played) / played < 0.005,
+                `asked ${hz} Hz, plays ${played.toFixed(2)} Hz, measured ${measured.hz.toFixed(2)} Hz`);
+      assert.ok(measured.level > -60, `the tone is audible (${measured.level.toFixed(1)} dB)`);
+    }
+    await page.context().close();
+  });
+
+  test('EXIT shows the banner in the page', async () => {
+    const query = 'seed=1&script=300+Down;310+Down;320+Enter';
+    const native = runHeadless(scriptText(query), ['--seed', '1']);
+    const page = await openPage(browser, server.url, query);
+    await page.waitForSelector('#banner:not([hidden])', {timeout: 60000});
+    assert.equal(await page.textContent('#banner') + '\n', native.stdout);
+    assert.equal(native.stdout.split('\n').length, 7);
+    assert.ok(await page.isHidden('#screen'));
+    assert.ok(await page.isVisible('#restart'));
+    await page.context().close();
+  });
+
+  test('the clock stands still while the tab is hidden and goes on without catching up', async () => {
+    const page = await openPage(browser, server.url, 'seed=1');
+    await waitForTick(page, 20);
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(200);
+    const hiddenAt = await page.evaluate(() => window.mukha.ticks());
+    await page.waitForTimeout(1500);  // 27 ticks, which a catch-up would add
+    assert.equal(await page.evaluate(() => window.mukha.ticks()), hiddenAt);
+    assert.equal(await page.title(), 'mukha (paused)');
+    await setHidden(false);
+    await page.waitForTimeout(300);
+    const t = await page.evaluate(() => window.mukha.ticks());
+    assert.ok(t >= hiddenAt + 3 && t < hiddenAt + 20, `tick ${t} after resuming at ${hiddenAt}`);
+    assert.equal(await page.title(), 'mukha');
+    await page.context().close();
+  });
+
+  test('a malformed parameter shows the desktop\'s one-line error and draws nothing', async () => {
+    const cases = [
+      {query: 'seed=1&script=300+Down;abc+Enter', args: []},
+      {query: 'script=300+Down;310+Dwn', args: []},
+      {query: 'script=20+Down;10+Up', args: []},
+      {query: 'volume=500', args: ['--volume', '500']},
+      {query: 'seed=x', args: ['--seed', 'x']},
+      {query: 'start-kills=100', args: ['--start-kills', '100']},
+    ];
+    for (const {query, args} of cases) {
+      const hasScript = new URLSearchParams(query).has('script');
+      const native = runHeadless(hasScript ? scriptText(query) : null, args);
+      assert.equal(native.status, 2, query);
+      assert.equal(native.stderr.split('\n').length, 2, native.stderr);
+      const page = await openPage(browser, server.url, query);
+      await page.waitForSelector('#error:not([hidden])');
+      assert.equal(await page.textContent('#error') + '\n', native.stderr, query);
+      assert.equal(await page.evaluate(() => window.mukha.firstFrameMs), null, query);
+      assert.ok(await page.isHidden('#screen'), query);
+      await page.context().close();
+    }
+    const page = await openPage(browser, server.url, 'seed=1&speed=2');
+    await page.waitForSelector('#error:not([hidden])');
+    assert.match(await page.textContent('#error'), /^mukha: the address parameter "speed" is not one of/);
+    await page.context().close();
+  });
+});
+
+// Alone, after the others, since it measures real time: through the title, where the logic
+// waits for every tick.
+test('the logic steps at 18.2065 Hz', async () => {
+  const page = await openPage(browser, server.url, 'seed=1');
+  await waitForTick(page, 10);
+  await page.evaluate(() => window.mukha.resetTiming());
+  await page.waitForTimeout(8000);
+  const t = await page.evaluate(() => window.mukha.timing());
+  const seconds = (t.lastWakeMs - t.firstWakeMs) / 1000;
+  const clockHz = (t.lastWakeTick - t.firstWakeTick) / seconds;
+  const stepHz = (t.wakes - 1) / seconds;
+  assert.ok(Math.abs(clockHz / TickHz - 1) < 0.01, `the clock runs at ${clockHz.toFixed(3)} Hz`);
+  assert.ok(Math.abs(stepHz / TickHz - 1) < 0.01, `the logic steps at ${stepHz.toFixed(3)} Hz`);
+  await page.context().close();
+});
