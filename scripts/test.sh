@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds mukha and runs every test (installing what they need): with ctest, once more in one
-# shuffled process, and under the sanitizers; then builds the Debian package and checks it.
+# shuffled process, and under the sanitizers, with a short soak there; then builds the Debian
+# package and checks it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -20,6 +21,9 @@ build/tests/mukha_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brie
 cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug
+# Half a minute of random play in that build, with the game's invariants checked after every
+# step (scripts/soak.sh; a fault prints the key script that replays it).
+scripts/soak.sh 300000
 # --- end of order and undefined behaviour ------------------------------------------------
 
 # The Debian package, from a Release build of its own (build-release/).

@@ -77,7 +77,7 @@ TEST_F(Monsters, WaitingMonstersRollByTheKills) {
       EXPECT_EQ(Game.MonsterState[k], expected) << "kills " << int(c.kills) << " monster " << k;
     }
   }
-  for (std::uint8_t kills : {90, 99}) {
+  for (std::uint8_t kills : {std::uint8_t{90}, std::uint8_t{99}}) {
     for (int k = 1; k <= MonsterCount; ++k)
       Game.MonsterState[k] = 7;
     Game.Kills = kills;
@@ -85,7 +85,7 @@ TEST_F(Monsters, WaitingMonstersRollByTheKills) {
     for (int k = 1; k <= MonsterCount; ++k)
       EXPECT_EQ(Game.MonsterState[k], 2);
   }
-  for (std::uint8_t frog : {1, 2, 3}) {
+  for (std::uint8_t frog : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}}) {
     for (int k = 1; k <= MonsterCount; ++k)
       Game.MonsterState[k] = 7;
     Game.Kills = 95;
@@ -196,7 +196,7 @@ TEST_F(Monsters, SpitTouchesTheFlyOnlyWhileADropFalls) {
 }
 
 TEST_F(Monsters, HitFlyCostsALifeWithAFallingSweep) {
-  for (std::uint8_t frog : {0, 1, 2}) {
+  for (std::uint8_t frog : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) {
     host.tones.clear();
     ClearScreen();
     Game.Lives = 3;
@@ -304,7 +304,7 @@ TEST_F(Monsters, TheLowestMonsterInReachIsHitAndOnlyOneDissolvesAtATime) {
 // Hit in step n, the monster dissolves in steps n..n+4 with a tone each, and at the end of
 // step n+4 it counts and starts again at the top.
 TEST_F(Monsters, AShotMonsterDissolvesForFiveStepsAndCounts) {
-  for (std::int16_t state : {2, 0}) {
+  for (std::int16_t state : {std::int16_t{2}, std::int16_t{0}}) {
     ResetGame();
     ClearScreen();
     ClearTheField();

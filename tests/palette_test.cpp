@@ -33,8 +33,8 @@ TEST(Palette, BuildingTwiceGivesTheSameEntries) {
 
 TEST(Palette, DacKeepsLowSixBitsAndStepsOnAfterBlue) {
   PortOut(0x3C8, 200);
-  for (std::uint8_t v : {70, 1, 2, 3, 4, 5})
-    PortOut(0x3C9, v);
+  for (int v : {70, 1, 2, 3, 4, 5})
+    PortOut(0x3C9, static_cast<std::uint8_t>(v));
   EXPECT_EQ(Dac()[200], (DacEntry{6, 1, 2}));
   EXPECT_EQ(Dac()[201], (DacEntry{3, 4, 5}));
   BuildPalette();

@@ -160,7 +160,7 @@ TEST(SdlScaler, DrawingChangedBandsMatchesAFullRedraw) {
   std::mt19937 random(7);
   std::array<std::uint32_t, 256> palette;
   for (auto& c : palette)
-    c = random();
+    c = static_cast<std::uint32_t>(random());
   const std::pair<int, int> sizes[] = {{960, 720}, {1440, 1080}, {1000, 700}, {320, 200}};
   for (const auto& [w, h] : sizes) {
     std::vector<std::uint8_t> screen(64000);

@@ -46,10 +46,15 @@ void SlideInBanner(std::span<const BannerLetter> letters) {
   }
 }
 
+void Tell(GameEvent event) {
+  if (GameWatcher) GameWatcher(event);
+}
+
 void Play() {
   GameState& g = Game;
   do {
     GameTick();
+    Tell(GameEvent::StepDone);
     // While something dissolves the steps come faster.
     WaitTicks(g.BlastState == BlastDissolving ? Random(2) : 1);
   } while (g.LastKey != KeyCodeEsc && g.Lives != 0 && g.FrogState != FrogBeaten);
@@ -143,7 +148,9 @@ void PlayGame() {
   // from wherever the fly-in's drifts left the generator. With --seed that is the next fixed
   // seed, so the play's draws stay the same if the set-up or the fly-in draws more or less.
   Randomize();
+  Tell(GameEvent::PlayStarts);
   Play();
+  Tell(GameEvent::PlayEnds);
   ShowEndOfGame();
 }
 

@@ -113,12 +113,12 @@ bool ReadBody(BodyReader& in, Recording* out) {
     out->logicOptions.emplace_back(std::move(name), value);
   }
   if (!in.Count(&n, 8, "seeds")) return false;
-  out->seeds.resize(n);
+  out->seeds.resize(static_cast<std::size_t>(n));  // Count bounds n by the bytes left
   for (auto& seed : out->seeds)
     if (!in.Fixed(&seed, 8, "seed")) return false;
 
   if (!in.Count(&n, 5, "keystrokes")) return false;
-  out->keys.resize(n);
+  out->keys.resize(static_cast<std::size_t>(n));  // Count bounds n by the bytes left
   RunPosition at;
   std::uint64_t tick = 0;
   for (RecordedKey& key : out->keys) {
@@ -140,7 +140,7 @@ bool ReadBody(BodyReader& in, Recording* out) {
   if (!in.Limited(&out->checkpointInterval, 1 << 20, "checkpoint interval")) return false;
   if (out->checkpointInterval == 0) return in.Fail("checkpoint interval");
   if (!in.Count(&n, 9, "checkpoints")) return false;
-  out->checkpoints.resize(n);
+  out->checkpoints.resize(static_cast<std::size_t>(n));  // Count bounds n by the bytes left
   std::uint64_t checkpointTick = 0;
   for (Checkpoint& checkpoint : out->checkpoints) {
     if (!in.Limited(&value, MaxRecordedTick - checkpointTick, "checkpoint") ||
