@@ -206,7 +206,7 @@ TEST(SdlScaler, DrawingMatchesTheTapsPixelByPixel) {
   std::mt19937 random(11);
   std::array<std::uint32_t, 256> palette;
   for (auto& c : palette)
-    c = random();
+    c = static_cast<std::uint32_t>(random());
   std::vector<std::uint8_t> screen(64000);
   for (auto& p : screen)
     p = static_cast<std::uint8_t>(random());
