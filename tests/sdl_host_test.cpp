@@ -38,6 +38,7 @@ class VirtualClock final : public MonotonicClock {
   void SleepUntilNs(std::int64_t deadlineNs) override {
     sleeps.push_back(deadlineNs);
     now_ = std::max(now_, deadlineNs);
+    if (onSleep) onSleep();
   }
   bool WaitEventUntilNs(std::int64_t deadlineNs, SDL_Event* event) override {
     if (SDL_PollEvent(event)) return true;
@@ -47,6 +48,8 @@ class VirtualClock final : public MonotonicClock {
   void Advance(std::int64_t ns) { now_ += ns; }
 
   std::vector<std::int64_t> sleeps;
+  // Runs at the end of every sleep, as if it had happened meanwhile.
+  std::function<void()> onSleep;
 
  private:
   std::int64_t now_ = 1000 * 1000 * Millisecond;
@@ -453,11 +456,10 @@ TEST_F(SdlHostTest, APauseDimsThePictureAndShowsTheBanner) {
   }
 }
 
-// A tick's wait sleeps to half a millisecond before its deadline, handles the host's events
-// there and sleeps on to the deadline itself, where WaitTicks returns.
+// A tick's wait is one sleep to the tick's deadline, where WaitTicks returns; a key pressed
+// during the sleep is handled right after it, so the step that follows sees it.
 TEST_F(SdlHostTest, WaitTicksSleepsToTheTicksDeadline) {
   const TickClock ticks(start_);
-  const std::int64_t ahead = Millisecond / 2;
   WaitTicks(1);
   EXPECT_EQ(clock_.NowNs(), ticks.DeadlineNs(1));
   EXPECT_EQ(host_->Ticks(), 1u);
@@ -465,15 +467,20 @@ TEST_F(SdlHostTest, WaitTicksSleepsToTheTicksDeadline) {
   WaitTicks(2);
   EXPECT_EQ(clock_.NowNs(), ticks.DeadlineNs(3));
   EXPECT_EQ(host_->Ticks(), 3u);
-  EXPECT_EQ(clock_.sleeps,
-            (std::vector<std::int64_t>{ticks.DeadlineNs(1) - ahead, ticks.DeadlineNs(1),  //
-                                       ticks.DeadlineNs(2) - ahead, ticks.DeadlineNs(2),  //
-                                       ticks.DeadlineNs(3) - ahead, ticks.DeadlineNs(3)}));
-  // A step that ends less than half a millisecond before the deadline sleeps once.
+  EXPECT_EQ(clock_.sleeps, (std::vector<std::int64_t>{ticks.DeadlineNs(1), ticks.DeadlineNs(2),
+                                                      ticks.DeadlineNs(3)}));
+
   clock_.sleeps.clear();
-  clock_.Advance(ticks.DeadlineNs(4) - ahead / 2 - clock_.NowNs());
+  clock_.onSleep = [&] {
+    Key(SDLK_a, SDL_SCANCODE_A);
+    Text("a");
+    clock_.onSleep = nullptr;
+  };
   WaitTicks(1);
   EXPECT_EQ(clock_.sleeps, std::vector<std::int64_t>{ticks.DeadlineNs(4)});
+  EXPECT_EQ(clock_.NowNs(), ticks.DeadlineNs(4));
+  ASSERT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'a');
 }
 
 // Without a sound device the game runs silent, and says so in one line.

@@ -200,6 +200,43 @@ TEST(SdlScaler, DrawingChangedBandsMatchesAFullRedraw) {
   }
 }
 
+// Every output pixel is what its row and column taps say, worked out pixel by pixel: the
+// source rows blended where a row tap blends, then the columns where a column tap does.
+TEST(SdlScaler, DrawingMatchesTheTapsPixelByPixel) {
+  std::mt19937 random(11);
+  std::array<std::uint32_t, 256> palette;
+  for (auto& c : palette)
+    c = static_cast<std::uint32_t>(random());
+  std::vector<std::uint8_t> screen(64000);
+  for (auto& p : screen)
+    p = static_cast<std::uint8_t>(random());
+  const std::pair<int, int> sizes[] = {{320, 240}, {1000, 700}, {640, 480}, {960, 720}};
+  for (const auto& [w, h] : sizes) {
+    PictureScaler scaler;
+    scaler.SetSize(w, h);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, 0);
+    scaler.Draw(screen.data(), palette.data(), PictureScaler::AllOf, out.data(), w);
+    const std::vector<Tap> columns = BuildAxisMap(320, w), rows = BuildAxisMap(200, h);
+    auto source = [&](Tap r, int x) {
+      const std::uint32_t a = palette[screen[static_cast<std::size_t>(r.source * 320 + x)]];
+      if (r.weight == 256) return a;
+      return BlendPixel(a, palette[screen[static_cast<std::size_t>((r.source + 1) * 320 + x)]],
+                        r.weight);
+    };
+    for (int i = 0; i < h; ++i) {
+      const Tap r = rows[static_cast<std::size_t>(i)];
+      for (int j = 0; j < w; ++j) {
+        const Tap c = columns[static_cast<std::size_t>(j)];
+        const std::uint32_t expected =
+            c.weight == 256 ? source(r, c.source)
+                            : BlendPixel(source(r, c.source), source(r, c.source + 1), c.weight);
+        ASSERT_EQ(out[static_cast<std::size_t>(i) * w + j], expected)
+            << w << "x" << h << " at " << j << "," << i;
+      }
+    }
+  }
+}
+
 TEST(SdlScaler, BlendMixesEachByteInProportion) {
   EXPECT_EQ(BlendPixel(0xFF000000u, 0x00FFFFFFu, 256), 0xFF000000u);
   EXPECT_EQ(BlendPixel(0xFF000000u, 0x00FFFFFFu, 0), 0x00FFFFFFu);

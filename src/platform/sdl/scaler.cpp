@@ -21,6 +21,18 @@ int DisplayHeight(AspectMode aspect) {
 // converted apart.
 constexpr int TileWidth = 16, TileHeight = 8;
 
+// Whether the 16 pixels at a and b differ: two word compares, inlined, where a call to
+// memcmp per tile would cost more than the compare.
+bool TileRowDiffers(const std::uint8_t* a, const std::uint8_t* b) {
+  static_assert(TileWidth == 16);
+  std::uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&a1, a + 8, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&b1, b + 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) != 0;
+}
+
 Rect FitProportion(int windowWidth, int windowHeight, int w, int h) {
   Rect r;
   if (static_cast<long>(windowWidth) * h <= static_cast<long>(windowHeight) * w) {
@@ -117,7 +129,7 @@ int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before, Band* 
       const std::uint8_t* b = before + y * ScreenWidth;
       if (std::memcmp(a, b, ScreenWidth) == 0) continue;
       for (int tx = 0; tx < Columns; ++tx) {
-        if (!dirty[ty][tx] && std::memcmp(a + tx * TileWidth, b + tx * TileWidth, TileWidth) != 0) {
+        if (!dirty[ty][tx] && TileRowDiffers(a + tx * TileWidth, b + tx * TileWidth)) {
           dirty[ty][tx] = any = true;
         }
       }
@@ -272,30 +284,45 @@ Rect PictureScaler::DrawBand(Band band, const ColourAt& colourAt, std::uint32_t*
   const Tap& lastTap = columns_[static_cast<std::size_t>(c1)];
   const int s1 = std::min(ScreenWidth - 1, lastTap.source + (lastTap.weight < 256 ? 1 : 0));
 
-  // Each output row is a copy of one source row, or a blend of two where they meet. The
-  // first copy of a source row is converted from the source, the others copied from it.
-  std::array<std::uint32_t, ScreenWidth> colours;
+  // Each output row is a copy of one source row, or a blend of two where they meet. Each
+  // source row is converted once, into one of two rows of colours that follow the output
+  // rows down; the first output row that copies a source row is expanded from it, the others
+  // copied from that output row.
+  std::array<std::uint32_t, ScreenWidth> converted[2], blended;
+  int convertedRow[2] = {-1, -1};
+  auto colours = [&](int y) -> const std::uint32_t* {
+    for (int k = 0; k < 2; ++k) {
+      if (convertedRow[k] == y) return converted[k].data();
+    }
+    // The rows go down, so the one further up is not needed again.
+    const int k = convertedRow[0] < convertedRow[1] ? 0 : 1;
+    for (int x = s0; x <= s1; ++x)
+      converted[k][static_cast<std::size_t>(x)] = colourAt(y, x);
+    convertedRow[k] = y;
+    return converted[k].data();
+  };
   const std::size_t bytes = static_cast<std::size_t>(c1 - c0 + 1) * sizeof(std::uint32_t);
-  const std::uint32_t* converted = nullptr;  // the last output row converted from one source row
-  int convertedSource = -1;
+  const std::uint32_t* copied = nullptr;  // the last output row that copies one source row
+  int copiedSource = -1;
   for (int i = r0; i <= r1; ++i) {
     const Tap tap = rows_[static_cast<std::size_t>(i)];
     std::uint32_t* dst = out + static_cast<std::ptrdiff_t>(i) * pitch;
     const int y = tap.source;
-    if (tap.weight == 256 && y == convertedSource) {
-      std::memcpy(dst + c0, converted + c0, bytes);
+    if (tap.weight == 256) {
+      if (y == copiedSource) {
+        std::memcpy(dst + c0, copied + c0, bytes);
+      } else {
+        ExpandColours(colours(y), c0, c1, dst);
+        copied = dst;
+        copiedSource = y;
+      }
       continue;
     }
-    if (tap.weight == 256) {
-      for (int x = s0; x <= s1; ++x)
-        colours[x] = colourAt(y, x);
-      converted = dst;
-      convertedSource = y;
-    } else {
-      for (int x = s0; x <= s1; ++x)
-        colours[x] = BlendPixel(colourAt(y, x), colourAt(y + 1, x), tap.weight);
-    }
-    ExpandColours(colours.data(), c0, c1, dst);
+    const std::uint32_t* upper = colours(y);
+    const std::uint32_t* lower = colours(y + 1);
+    for (int x = s0; x <= s1; ++x)
+      blended[static_cast<std::size_t>(x)] = BlendPixel(upper[x], lower[x], tap.weight);
+    ExpandColours(blended.data(), c0, c1, dst);
   }
   return {c0, r0, c1 - c0 + 1, r1 - r0 + 1};
 }

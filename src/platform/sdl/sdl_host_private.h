@@ -32,9 +32,6 @@ constexpr std::int64_t GamepadPollNs = 4 * Millisecond;
 // Waiting with nothing due (paused, or polling with no script), wake up now and then all
 // the same.
 constexpr std::int64_t LongWaitNs = 500 * Millisecond;
-// How long before a tick's deadline the host handles its events, so that the work is done
-// when the tick begins.
-constexpr std::int64_t PumpAheadNs = 500'000;
 // Host events are polled at most this often while the logic runs.
 constexpr std::int64_t PollIntervalNs = 1'000'000;
 // Empty polls in a row, with no wait between them, after which polling blocks.
@@ -76,8 +73,6 @@ class SdlHost final : public DesktopHost {
   // Shows the Screen if it changed; called whenever the logic waits (never from Pump, which
   // also runs in the middle of a step, when the picture is half drawn).
   void Present();
-  // Sleeps to a tick's deadline, handling host events shortly before it.
-  void SleepUntilTickDeadline(std::int64_t deadline);
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleText(const char* text);

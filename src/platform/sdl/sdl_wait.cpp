@@ -9,9 +9,9 @@ namespace mukha::sdl_host {
 
 void SdlHost::Pump() {
   const std::int64_t now = time_.NowNs();
-  // Host events handled less than a millisecond ago (just before this tick's deadline, or
-  // earlier in this step) can wait for the next round: a tick's wait then returns as
-  // promptly as the sleep allows, and a game step costs one poll of the display, not three.
+  // Host events are handled once a tick, by the first Pump after its deadline; those that
+  // come less than a millisecond later (the rest of this step) wait for the next round, so
+  // that a game step costs one poll of the display, not three.
   if (now - lastPollNs_ >= PollIntervalNs) PollEvents();
   while (auto key = repeat_.Due(now))
     PushKeystroke(*key);
@@ -38,15 +38,6 @@ void SdlHost::PollEvents() {
     HandleEvent(event);
 }
 
-void SdlHost::SleepUntilTickDeadline(std::int64_t deadline) {
-  if (time_.NowNs() < deadline - PumpAheadNs) {
-    time_.SleepUntilNs(deadline - PumpAheadNs);
-    PollEvents();
-    Present();  // for a window uncovered or resized meanwhile
-  }
-  time_.SleepUntilNs(deadline);
-}
-
 void SdlHost::SleepUntil(std::uint64_t tick) {
   idleStreak_ = 0;
   if (Skipping() && !pausedBy_) {
@@ -71,7 +62,9 @@ void SdlHost::SleepUntil(std::uint64_t tick) {
     time_.SleepUntilNs(*due);
     return;
   }
-  SleepUntilTickDeadline(deadline);
+  // One sleep to the deadline: the events that came meanwhile are handled by the Pump that
+  // follows the wait, before the step reads its keys.
+  time_.SleepUntilNs(deadline);
 }
 
 void SdlHost::Idle() {

@@ -13,8 +13,6 @@ namespace mukha {
 
 namespace {
 
-constexpr int MaxBands = 64;
-
 // A GPU the host can use: a DRM render node. Without one, OpenGL is a software rasterizer
 // that costs far more than writing the pixels ourselves.
 bool HasRenderNode() {
@@ -184,8 +182,13 @@ std::optional<std::int64_t> VideoOutput::PendingDueNs() const {
 
 void VideoOutput::Update(std::int64_t nowNs) {
   if (!shown_) return;
-  const bool changed = drawAll_ || sizeChanged_ || exposed_ || Dac() != shownDac_ ||
-                       std::memcmp(Screen.data(), shownScreen_.data(), Screen.size()) != 0;
+  bandsKnown_ = false;
+  bool changed = drawAll_ || sizeChanged_ || exposed_ || Dac() != shownDac_;
+  if (!changed) {
+    // The bands found here are the ones the frame draws.
+    FindBands();
+    changed = bandCount_ > 0;
+  }
   if (!changed) {
     pending_ = false;
     return;
@@ -209,14 +212,33 @@ void VideoOutput::SetPaused(bool paused) {
 void VideoOutput::Present() {
   // The paused frame is drawn whole each time, so it needs the whole palette.
   const bool full = drawAll_ || sizeChanged_ || paused_ || Dac() != shownDac_;
+  if (!full && !bandsKnown_) FindBands();
   if (renderer_) {
     PresentRenderer(full);
   } else {
     PresentSurface(full);
   }
-  shownScreen_ = Screen;
+  if (full) {
+    shownScreen_ = Screen;
+  } else {
+    // Everything outside the bands is the same already.
+    for (int i = 0; i < bandCount_; ++i) {
+      const Band& b = bands_[i];
+      const std::size_t width = static_cast<std::size_t>(b.lastColumn - b.firstColumn + 1);
+      for (int y = b.firstRow; y <= b.lastRow; ++y) {
+        const std::size_t at =
+            static_cast<std::size_t>(y) * ScreenWidth + static_cast<std::size_t>(b.firstColumn);
+        std::memcpy(&shownScreen_[at], &Screen[at], width);
+      }
+    }
+  }
   shownDac_ = Dac();
-  drawAll_ = sizeChanged_ = exposed_ = false;
+  drawAll_ = sizeChanged_ = exposed_ = bandsKnown_ = false;
+}
+
+void VideoOutput::FindBands() {
+  bandCount_ = FindChangedBands(Screen.data(), shownScreen_.data(), bands_, MaxBands);
+  bandsKnown_ = true;
 }
 
 int VideoOutput::DrawPicture(bool full, std::uint32_t black, std::uint32_t* out, int pitch,
@@ -228,13 +250,8 @@ int VideoOutput::DrawPicture(bool full, std::uint32_t black, std::uint32_t* out,
     return drawn[0].w > 0 && drawn[0].h > 0 ? 1 : 0;
   }
   // All of the Screen, or the bands that differ from what is shown.
-  Band bands[MaxBands];
-  int count = 1;
-  if (full) {
-    bands[0] = PictureScaler::AllOf;
-  } else {
-    count = FindChangedBands(Screen.data(), shownScreen_.data(), bands, MaxBands);
-  }
+  const Band* bands = full ? &PictureScaler::AllOf : bands_;
+  const int count = full ? 1 : bandCount_;
   int written = 0;
   for (int i = 0; i < count; ++i) {
     const Rect r = scaler_.Draw(Screen.data(), palette_.data(), bands[i], out, pitch);

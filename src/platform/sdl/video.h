@@ -77,8 +77,10 @@ class VideoOutput {
   // texture_ (and buffer_ and the scaler) the size of the picture expanded by whole factors;
   // false if it cannot be made.
   bool FitTexture();
-  // Draws the Screen (all of it, or what changed) or the paused frame into `out` with
-  // palette_, and returns how many rectangles of output pixels it wrote into `drawn`.
+  // Finds what changed in the Screen since the last frame into bands_.
+  void FindBands();
+  // Draws the Screen (all of it, or bands_) or the paused frame into `out` with palette_, and
+  // returns how many rectangles of output pixels it wrote into `drawn`.
   int DrawPicture(bool full, std::uint32_t black, std::uint32_t* out, int pitch, Rect* drawn);
   void RefreshInterval();
   void SetIcon(const RgbaPicture& icon);
@@ -106,6 +108,11 @@ class VideoOutput {
   std::array<std::uint8_t, 320 * 200> shownScreen_{};
   DacTable shownDac_{};
   std::array<std::uint32_t, 256> palette_{};
+  // What differs between the Screen and shownScreen_, when bandsKnown_.
+  static constexpr int MaxBands = 64;
+  Band bands_[MaxBands];
+  int bandCount_ = 0;
+  bool bandsKnown_ = false;
   bool paused_ = false;
   std::vector<std::uint32_t> pausedFrame_;  // 320x200, while paused
 
