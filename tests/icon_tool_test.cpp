@@ -20,22 +20,14 @@
 namespace mukha::testing {
 namespace {
 
+// The fixture starts every test with all logic state at 0 and resets it after.
 class IconTool : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    saved_ = SpriteBank;
-    for (Sprite& s : SpriteBank)
-      s.fill(0);
     LoadSprites();
     BuildPalette();
   }
-  void TearDown() override {
-    SpriteBank = saved_;
-    PlatformTest::TearDown();
-  }
-
-  std::array<Sprite, SpriteCount> saved_{};
 };
 
 // Paints the SVG's rectangles into side x side RGBA pixels; fails the test on a rectangle that

@@ -19,23 +19,15 @@ namespace {
 
 constexpr std::uint8_t Red = 15, Shadow = 46;
 
-// Each test sees the bank as LoadSprites fills it from all 0; the bank is put back after.
+// Each test sees the bank as LoadSprites fills it from all 0 (the fixture resets all logic
+// state before and after every test).
 class SpriteCatalogue : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    saved_ = SpriteBank;
-    for (Sprite& s : SpriteBank)
-      s.fill(0);
     LoadSprites();
   }
-  void TearDown() override {
-    SpriteBank = saved_;
-    PlatformTest::TearDown();
-  }
   static std::uint8_t At(int s, int u, int v) { return SpriteBank[s][u * 16 + v]; }
-
-  std::array<Sprite, SpriteCount> saved_{};
 };
 
 struct Box {

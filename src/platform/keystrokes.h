@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/host.h"
 
@@ -12,6 +13,12 @@ namespace keys {
 inline constexpr Keystroke Up{0, 72}, Down{0, 80}, Left{0, 75}, Right{0, 77}, Enter{13, 28},
     Esc{27, 1}, Space{32, 57};
 }  // namespace keys
+
+// A key by a name of the outside world's: a script's "Up", a browser's "ArrowUp".
+struct NamedKey {
+  std::string_view name;
+  Keystroke key;
+};
 
 // The character code of a typed character: ASCII as it is, Cyrillic in code page 866, 0 for
 // anything else.

@@ -12,11 +12,6 @@ namespace mukha {
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  Keystroke key;
-};
-
 // The keys a script names, as the keyboard delivers them.
 constexpr NamedKey NamedKeys[] = {
     {"Up", keys::Up},       {"Down", keys::Down}, {"Left", keys::Left},   {"Right", keys::Right},

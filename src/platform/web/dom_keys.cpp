@@ -8,11 +8,6 @@ namespace mukha {
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  Keystroke key;
-};
-
 constexpr NamedKey NamedKeys[] = {
     {"ArrowUp", keys::Up},     {"ArrowDown", keys::Down},
     {"ArrowLeft", keys::Left}, {"ArrowRight", keys::Right},
