@@ -2,8 +2,8 @@
 // fullscreen, the window's size), the rest is the file. Reading must never crash, give at most
 // one warning a line, each one printable line "PATH:N: ..." with N a line of the file, and only
 // values within the ranges the command line allows. Writing back must keep every line it does
-// not change byte for byte, and the text it writes, read again, must give the written values,
-// keep every other value, and warn about nothing new.
+// not change byte for byte and the line ending of those it does, and the text it writes, read
+// again, must give the written values, keep every other value, and warn about nothing new.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -122,8 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   Check(after.size() == lines.size() + added);
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    Check(changed[i] || after[i] == lines[i]);
+  // A rewritten line keeps its line's ending: a CRLF file stays one.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!changed[i]) {
+      Check(after[i] == lines[i]);
+      continue;
+    }
+    const bool crlf = !lines[i].empty() && lines[i].back() == '\r';
+    Check(crlf == (!after[i].empty() && after[i].back() == '\r'));
+    Check(KeyOf(after[i]) == KeyOf(lines[i]));
+  }
 
   std::vector<std::string> again;
   const mukha::FileSettings reread = mukha::ParseSettings(updated, Path, &again);
