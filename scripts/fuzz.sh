@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a while: scripts/fuzz.sh TARGET SECONDS (TARGET as in
-# fuzz/TARGET_fuzz.cpp: script, options, recording). Builds the fuzz preset (clang, libFuzzer,
-# ASan and UBSan), starts from the seed corpus in fuzz/corpus/TARGET/ and keeps what it finds
-# in build-fuzz/corpus/TARGET/; a crashing input is saved in build-fuzz/artifacts/, named after
-# the target. fuzz/TARGET.dict, where there is one, lists the words of the input.
+# fuzz/TARGET_fuzz.cpp: script, options, recording, settings). Builds the fuzz preset (clang,
+# libFuzzer, ASan and UBSan), starts from the seed corpus in fuzz/corpus/TARGET/ and keeps what
+# it finds in build-fuzz/corpus/TARGET/; a crashing input is saved in build-fuzz/artifacts/,
+# named after the target. fuzz/TARGET.dict, where there is one, lists the words of the input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -ne 2 ] || ! [[ $2 =~ ^[0-9]+$ ]]; then

@@ -85,6 +85,30 @@ TEST(SettingsTest, WriteBackKeepsCommentsAndUnknownKeysAndChangesTheLastLineOfAK
   EXPECT_EQ(UpdateSettingsText("mute =\n", {{"mute", "no"}}), "mute = no\n");
 }
 
+// Inputs the settings fuzz target found: a CRLF line written back lost its '\r', and an empty
+// value's new value came after the '\r'.
+TEST(SettingsTest, WriteBackKeepsTheLineEndingsOfACrlfFile) {
+  const struct {
+    const char* before;
+    const char* key;
+    const char* value;
+    const char* after;
+  } cases[] = {
+      {"mute = no\r\n", "mute", "yes", "mute = yes\r\n"},
+      {"fullscreen =\r\n# comment =A@", "fullscreen", "no", "fullscreen = no\r\n# comment =A@\n"},
+      {"\nwindow = \t\r\n", "window", "1000x750", "\nwindow = \t1000x750\r\n"},
+      {"scale = 2\r\nmute\t=\tno \r\n", "mute", "yes", "scale = 2\r\nmute\t=\tyes\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string after = UpdateSettingsText(c.before, {{c.key, c.value}});
+    EXPECT_EQ(after, c.after) << c.before;
+    std::vector<std::string> warnings;
+    const FileSettings file = ParseSettings(after, "m.conf", &warnings);
+    EXPECT_TRUE(warnings.empty()) << c.before;
+    EXPECT_TRUE(file.mute || file.fullscreen || file.window) << c.before;
+  }
+}
+
 TEST(SettingsTest, OnlyWhatThePlayerChangedInTheWindowIsWrittenBack) {
   const SdlWindowState before{false, false, 960, 720};
   EXPECT_TRUE(WindowChanges(before, before).empty());

@@ -163,13 +163,16 @@ std::string UpdateSettingsText(std::string_view text,
     for (auto line = lines.rbegin(); line != lines.rend() && !found; ++line) {
       const Line split = SplitLine(*line);
       if (!split.setting || split.key != key) continue;
-      // Keep everything up to the value's first character, or up to "= " for an empty one.
-      const auto equals = line->find('=');
-      auto start = line->find_first_not_of(Blanks, equals + 1);
-      if (start == std::string::npos) start = line->size();
-      std::string kept = line->substr(0, start);
-      if (start == line->size() && (kept.empty() || kept.back() == '=')) kept += ' ';
-      *line = kept + value;
+      // Keep everything up to the value's first character, or up to "= " for an empty one,
+      // and the '\r' of a CRLF line after the new value.
+      const bool crlf = line->back() == '\r';
+      const std::string_view body(line->data(), line->size() - (crlf ? 1 : 0));
+      const auto equals = body.find('=');
+      auto start = body.find_first_not_of(Blanks, equals + 1);
+      if (start == std::string::npos) start = body.size();
+      std::string kept(body.substr(0, start));
+      if (start == body.size() && (kept.empty() || kept.back() == '=')) kept += ' ';
+      *line = kept + value + (crlf ? "\r" : "");
       found = true;
     }
     if (!found) lines.push_back(key + " = " + value);

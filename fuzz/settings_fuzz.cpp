@@ -1,0 +1,171 @@
+// Fuzzes the settings file: the input's first byte chooses what the window writes back (mute,
+// fullscreen, the window's size), the rest is the file. Reading must never crash, give at most
+// one warning a line, each one printable line "PATH:N: ..." with N a line of the file, and only
+// values within the ranges the command line allows. Writing back must keep every line it does
+// not change byte for byte and the line ending of those it does, and the text it writes, read
+// again, must give the written values, keep every other value, and warn about nothing new.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "shell/settings.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+const std::string Path = "m.conf";
+
+// The text split at '\n', the way the reader counts lines: no line after a final newline.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const auto end = std::min(text.find('\n'), text.size());
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// The key a line sets: the words before its first '=', unless it is a comment.
+std::string_view KeyOf(std::string_view line) {
+  line = Trim(line);
+  const auto equals = line.find('=');
+  if (line.empty() || line.front() == '#' || equals == line.npos) return {};
+  return Trim(line.substr(0, equals));
+}
+
+// The line number of a warning "m.conf:N: ...", or 0 when it does not start so.
+std::size_t WarningLine(const std::string& warning) {
+  if (warning.compare(0, Path.size() + 1, Path + ":") != 0) return 0;
+  std::size_t i = Path.size() + 1, n = 0;
+  const std::size_t digits = i;
+  while (i < warning.size() && warning[i] >= '0' && warning[i] <= '9' && i - digits < 9)
+    n = n * 10 + static_cast<std::size_t>(warning[i++] - '0');
+  if (i == digits || warning[digits] == '0' || warning.compare(i, 2, ": ") != 0) return 0;
+  return n;
+}
+
+void CheckRanges(const mukha::FileSettings& file) {
+  Check(!file.scale || (*file.scale >= 1 && *file.scale <= 12));
+  Check(!file.window || (file.window->first >= 64 && file.window->first <= 16384 &&
+                         file.window->second >= 40 && file.window->second <= 16384));
+  Check(!file.volume || (*file.volume >= 0 && *file.volume <= 100));
+  Check(!file.repeatRate || (*file.repeatRate >= 0 && *file.repeatRate <= 60));
+  if (file.screenshotFolder) {
+    const std::string& folder = *file.screenshotFolder;
+    Check(!folder.empty() && folder.find('\n') == std::string::npos);
+    Check(folder.front() != ' ' && folder.front() != '\t' && folder.back() != ' ' &&
+          folder.back() != '\t' && folder.back() != '\r');
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t choice = data[0];
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::vector<std::string_view> lines = Lines(text);
+
+  std::vector<std::string> warnings;
+  const mukha::FileSettings file = mukha::ParseSettings(text, Path, &warnings);
+  CheckRanges(file);
+  std::size_t previous = 0;
+  for (const std::string& warning : warnings) {
+    const std::size_t line = WarningLine(warning);
+    Check(line > previous && line <= lines.size());
+    previous = line;
+    for (const char c : warning)
+      Check(c >= ' ' && c < 0x7F);
+  }
+
+  // What the window writes back: each of the three keys, or not, with a value of its own.
+  static const char* const Sizes[] = {"64x40", "960x720", "1000x750", "16384x16384"};
+  std::vector<std::pair<std::string, std::string>> changes;
+  if (choice & 1) changes.emplace_back("mute", choice & 2 ? "yes" : "no");
+  if (choice & 4) changes.emplace_back("fullscreen", choice & 8 ? "yes" : "no");
+  if (choice & 16) changes.emplace_back("window", Sizes[(choice >> 5) & 3]);
+  const std::string updated = mukha::UpdateSettingsText(text, changes);
+  Check(updated.empty() || updated.back() == '\n');
+
+  // Each changed key's last line is rewritten in place; a key with no line gets one at the end.
+  const std::vector<std::string_view> after = Lines(updated);
+  Check(after.size() >= lines.size());
+  std::vector<bool> changed(lines.size(), false);
+  std::size_t added = 0;
+  for (const auto& [key, value] : changes) {
+    std::size_t last = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (KeyOf(lines[i]) == key) last = i;
+    }
+    if (last == lines.size()) {
+      Check(lines.size() + added < after.size() &&
+            after[lines.size() + added] == key + " = " + value);
+      ++added;
+    } else {
+      changed[last] = true;
+    }
+  }
+  Check(after.size() == lines.size() + added);
+  // A rewritten line keeps its line's ending: a CRLF file stays one.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!changed[i]) {
+      Check(after[i] == lines[i]);
+      continue;
+    }
+    const bool crlf = !lines[i].empty() && lines[i].back() == '\r';
+    Check(crlf == (!after[i].empty() && after[i].back() == '\r'));
+    Check(KeyOf(after[i]) == KeyOf(lines[i]));
+  }
+
+  std::vector<std::string> again;
+  const mukha::FileSettings reread = mukha::ParseSettings(updated, Path, &again);
+  CheckRanges(reread);
+  // Every warning of the written text was one of the file's own (the same line, the same words).
+  std::size_t w = 0;
+  for (const std::string& warning : again) {
+    while (w < warnings.size() && warnings[w] != warning)
+      ++w;
+    Check(w < warnings.size());
+    ++w;
+  }
+  bool mute = false, fullscreen = false, window = false;
+  for (const auto& [key, value] : changes) {
+    if (key == "mute") {
+      mute = true;
+      Check(reread.mute == (value == "yes"));
+    } else if (key == "fullscreen") {
+      fullscreen = true;
+      Check(reread.fullscreen == (value == "yes"));
+    } else {
+      window = true;
+      Check(reread.window &&
+            std::to_string(reread.window->first) + "x" + std::to_string(reread.window->second) ==
+                value);
+    }
+  }
+  if (!mute) Check(reread.mute == file.mute);
+  if (!fullscreen) Check(reread.fullscreen == file.fullscreen);
+  if (!window) Check(reread.window == file.window);
+  Check(reread.scale == file.scale && reread.aspect == file.aspect &&
+        reread.integerScaling == file.integerScaling && reread.focusPause == file.focusPause &&
+        reread.arcadeControls == file.arcadeControls && reread.volume == file.volume &&
+        reread.repeatRate == file.repeatRate && reread.screenshotFolder == file.screenshotFolder &&
+        reread.screenshotAsSeen == file.screenshotAsSeen);
+  return 0;
+}
