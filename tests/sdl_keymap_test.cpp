@@ -4,14 +4,10 @@
 #include <utility>
 
 #include "platform/sdl/keymap.h"
+#include "support/keystroke_code.h"
 
 namespace mukha {
 namespace {
-
-// A keystroke as one number, character code then scan code, for comparisons; -1 for none.
-int Code(std::optional<Keystroke> key) {
-  return key ? key->charCode * 256 + key->scanCode : -1;
-}
 
 TEST(SdlKeymap, KeysWithoutCharactersGiveTheirPcCodes) {
   struct Case {

@@ -2,14 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/web/dom_keys.h"
+#include "support/keystroke_code.h"
 
 namespace mukha {
 namespace {
-
-// A keystroke as one number, character code then scan code, for comparisons; -1 for none.
-int Code(std::optional<Keystroke> key) {
-  return key ? key->charCode * 256 + key->scanCode : -1;
-}
 
 TEST(WebKeys, KeyEventsGiveThePcKeystrokes) {
   struct Case {
