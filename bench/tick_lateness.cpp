@@ -39,6 +39,7 @@ void BM_TickLateness(benchmark::State& state) {
       const int x = (i * 5) % 300, y = (i * 3) % 180;
       for (int v = 0; v < 16; ++v)
         std::memset(&Screen[(y + v) * ScreenWidth + x], i & 0xFF, 16);
+      MarkWritten(x, y, x + 15, y + 15);
       WaitTicks(1);
       const double time = host->Time();
       late.push_back((time - std::floor(time)) * tickMs);

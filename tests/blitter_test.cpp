@@ -272,9 +272,22 @@ TEST_F(Blitter, MatchesThePlainBlitterAtEveryEdgeAndAtRandom) {
       const Outcome plain = RunOne(true, op, n, x, y, static_cast<std::uint64_t>(trial));
       Screen = screen;
       SaveSlot = slots;
+      TilesWritten = {};
       const Outcome fast = RunOne(false, op, n, x, y, static_cast<std::uint64_t>(trial));
       ASSERT_TRUE(fast == plain) << "operation " << static_cast<int>(op) << " of " << n << " at ("
                                  << x << ", " << y << ")";
+      // The tiles marked as written are those the visible block touches, none for a save.
+      TileMask touched{};
+      const int x0 = std::max(x, 0), x1 = std::min(x + 15, ScreenWidth - 1);
+      const int y0 = std::max(y, 0), y1 = std::min(y + 15, ScreenHeight - 1);
+      if (op != Op::Save && x0 <= x1 && y0 <= y1) {
+        for (int ty = y0 / TileHeight; ty <= y1 / TileHeight; ++ty) {
+          for (int tx = x0 / TileWidth; tx <= x1 / TileWidth; ++tx)
+            touched[static_cast<std::size_t>(ty)] |= 1u << tx;
+        }
+      }
+      ASSERT_EQ(TilesWritten, touched)
+          << "operation " << static_cast<int>(op) << " at (" << x << ", " << y << ")";
     }
   }
 }

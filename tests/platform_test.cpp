@@ -112,27 +112,54 @@ TEST_F(Platform, SoundBelowNineteenHertzChangesNothing) {
 }
 
 TEST_F(Platform, WritesOutsideTheScreenAreDropped) {
+  TilesWritten = {};
   PutPixel(5, 200, 9);
   PutPixel(320, 10, 9);
   PutPixel(-1, 0, 9);
   PutPixel(0, -1, 9);
   for (std::uint8_t p : Screen)
     ASSERT_EQ(p, 0);
+  EXPECT_EQ(TilesWritten, TileMask{}) << "nothing written, nothing marked";
   PutPixel(319, 199, 9);
   EXPECT_EQ(Screen[63999], 9);
   EXPECT_EQ(GetPixel(320, 0), 0);
   EXPECT_EQ(GetPixel(319, 199), 9);
 }
 
+// Every pixel written marks its 16x8 tile, and only that one.
+TEST_F(Platform, WrittenPixelsMarkTheirTiles) {
+  struct Case {
+    int x, y, tileRow;
+    std::uint32_t bits;
+  };
+  for (const Case& c : {Case{0, 0, 0, 1u}, Case{15, 7, 0, 1u}, Case{16, 8, 1, 2u},
+                        Case{319, 199, 24, 1u << 19}, Case{160, 100, 12, 1u << 10}}) {
+    TilesWritten = {};
+    PutPixel(c.x, c.y, 1);
+    TileMask expected{};
+    expected[static_cast<std::size_t>(c.tileRow)] = c.bits;
+    EXPECT_EQ(TilesWritten, expected) << c.x << "," << c.y;
+  }
+  TilesWritten = {};
+  MarkWritten(15, 7, 16, 8);  // a block across four tiles
+  EXPECT_EQ(TilesWritten[0], 3u);
+  EXPECT_EQ(TilesWritten[1], 3u);
+  EXPECT_EQ(TilesWritten[2], 0u);
+}
+
 TEST_F(Platform, ClearScreenAndGraphicsModeLeaveEveryPixelBlack) {
   Screen.fill(77);
+  TilesWritten = {};
   ClearScreen();
   for (std::uint8_t p : Screen)
     ASSERT_EQ(p, 0);
+  EXPECT_EQ(TilesWritten, AllTiles);
   Screen.fill(5);
+  TilesWritten = {};
   SetVideoMode(GraphicsMode);
   for (std::uint8_t p : Screen)
     ASSERT_EQ(p, 0);
+  EXPECT_EQ(TilesWritten, AllTiles);
   SetVideoMode(TextMode);
   EXPECT_EQ(host.displays, (std::vector{DisplayKind::Graphics, DisplayKind::Text}));
 }

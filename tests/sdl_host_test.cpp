@@ -409,6 +409,31 @@ TEST_F(SdlHostTest, ThePollThatDrainsAKeyReturnsAtOnce) {
   EXPECT_EQ(clock_.NowNs(), found);
 }
 
+// A frame the display's refresh holds back shows, when it comes, everything drawn since the
+// last one: what was drawn before it was held back as well as what came after.
+TEST_F(SdlHostTest, AFrameHeldBackShowsEverythingDrawnSinceTheLastOne) {
+  BuildPalette();
+  Screen.fill(15);  // (60, 0, 0): red 243
+  WaitTicks(1);
+  const auto blackBlock = [](int x0, int y0) {
+    for (int y = y0; y < y0 + 8; ++y) {
+      for (int x = x0; x < x0 + 16; ++x)
+        PutPixel(x, y, 0);
+    }
+  };
+  // Source tiles (32, 16) and (200, 120) cover window pixels (120, 72) and (624, 446).
+  PutPixel(0, 0, 1);
+  host_->SleepUntil(host_->Ticks());  // shown at once
+  blackBlock(32, 16);
+  host_->SleepUntil(host_->Ticks());  // no time has passed since that frame: held back
+  EXPECT_EQ(Shown(120, 72), 243 << 16);
+  blackBlock(200, 120);
+  WaitTicks(1);
+  EXPECT_EQ(Shown(120, 72), 0) << "drawn before the frame was held back";
+  EXPECT_EQ(Shown(624, 446), 0) << "drawn after";
+  EXPECT_EQ(Shown(30, 30), 243 << 16);
+}
+
 // A pause shows in the picture: the Screen dimmed, the banner at its centre. The Screen itself
 // never holds either.
 TEST_F(SdlHostTest, APauseDimsThePictureAndShowsTheBanner) {
@@ -428,7 +453,7 @@ TEST_F(SdlHostTest, APauseDimsThePictureAndShowsTheBanner) {
        [&] { Window(SDL_WINDOWEVENT_FOCUS_GAINED); }},
   };
   for (const Cause& cause : causes) {
-    Screen[0] ^= 1;
+    PutPixel(0, 0, static_cast<std::uint8_t>(Screen[0] ^ 1));
     host_->SleepUntil(host_->Ticks());  // shows the change at once, no time passes
     const std::int64_t shownAt = clock_.NowNs();
     cause.pause();

@@ -106,7 +106,7 @@ bool Covered(int x, int y, const Band* bands, int count) {
 TEST(SdlScaler, ChangedBandsCoverEveryChangeAndNothingFarFromIt) {
   std::vector<std::uint8_t> before(64000, 0), now(64000, 0);
   Band bands[64];
-  EXPECT_EQ(FindChangedBands(now.data(), before.data(), bands, 64), 0);
+  EXPECT_EQ(FindChangedBands(now.data(), before.data(), AllTiles, bands, 64), 0);
 
   // Two 16x16 objects on the same rows, far apart: a band each, a tile or so around it.
   auto block = [&](int x0, int y0) {
@@ -117,7 +117,7 @@ TEST(SdlScaler, ChangedBandsCoverEveryChangeAndNothingFarFromIt) {
   };
   block(20, 50);
   block(280, 53);
-  int count = FindChangedBands(now.data(), before.data(), bands, 64);
+  int count = FindChangedBands(now.data(), before.data(), AllTiles, bands, 64);
   ASSERT_EQ(count, 2);
   for (int k = 0; k < count; ++k) {
     EXPECT_LE(bands[k].lastColumn - bands[k].firstColumn + 1, 32);
@@ -136,7 +136,7 @@ TEST(SdlScaler, ChangedBandsCoverEveryChangeAndNothingFarFromIt) {
   for (int i = 0; i < 300; ++i)
     now[random() % 64000] = static_cast<std::uint8_t>(1 + random() % 200);
   for (int room : {64, 4, 1}) {
-    count = FindChangedBands(now.data(), before.data(), bands, room);
+    count = FindChangedBands(now.data(), before.data(), AllTiles, bands, room);
     ASSERT_LE(count, room);
     for (std::size_t i = 0; i < now.size(); ++i) {
       if (now[i] != before[i]) {
@@ -149,7 +149,7 @@ TEST(SdlScaler, ChangedBandsCoverEveryChangeAndNothingFarFromIt) {
   std::fill(now.begin(), now.end(), 0);
   for (int y = 100; y < 180; ++y)
     now[static_cast<std::size_t>(y) * 320 + 160] = 1;
-  count = FindChangedBands(now.data(), before.data(), bands, 64);
+  count = FindChangedBands(now.data(), before.data(), AllTiles, bands, 64);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(bands[0].firstRow, 96);
   EXPECT_EQ(bands[0].lastRow, 183);
@@ -180,7 +180,7 @@ TEST(SdlScaler, DrawingChangedBandsMatchesAFullRedraw) {
     screen[0] = static_cast<std::uint8_t>(screen[0] + 1);  // corners
     screen[63999] = static_cast<std::uint8_t>(screen[63999] + 1);
     Band bands[64];
-    const int count = FindChangedBands(screen.data(), before.data(), bands, 64);
+    const int count = FindChangedBands(screen.data(), before.data(), AllTiles, bands, 64);
     std::vector<std::uint32_t> untouched = out;
     for (int i = 0; i < count; ++i) {
       const Rect r = scaler.Draw(screen.data(), palette.data(), bands[i], out.data(), w);

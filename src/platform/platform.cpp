@@ -14,6 +14,7 @@
 namespace mukha {
 
 std::array<std::uint8_t, ScreenWidth * ScreenHeight> Screen{};
+TileMask TilesWritten = AllTiles;
 
 namespace {
 
@@ -172,6 +173,7 @@ void SetSoundTrace(std::FILE* out) {
 void SetVideoMode(std::uint8_t mode) {
   if (mode == GraphicsMode) {
     Screen.fill(0);
+    MarkAllWritten();
     CurrentHost().SetDisplay(DisplayKind::Graphics);
   } else {
     CurrentHost().SetDisplay(DisplayKind::Text);
@@ -180,6 +182,7 @@ void SetVideoMode(std::uint8_t mode) {
 
 void ClearScreen() {
   Screen.fill(0);
+  MarkAllWritten();
 }
 
 void WaitTicks(std::int32_t n) {

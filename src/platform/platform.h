@@ -16,10 +16,40 @@ constexpr int ScreenHeight = 200;
 // What it holds is what is on view in graphics mode.
 extern std::array<std::uint8_t, ScreenWidth * ScreenHeight> Screen;
 
+// Which parts of the Screen were written, in tiles of 16x8 pixels (20 across, 25 down): bit
+// tx of TilesWritten[ty] is set by every write to a pixel of tile (tx, ty), by PutPixel, the
+// sprite blits and ClearScreen. A host that shows the Screen compares only the tiles written
+// since it last looked with what it showed, and clears the bits it has taken; so code that
+// writes the Screen by any other way must mark what it wrote (MarkWritten).
+constexpr int TileWidth = 16, TileHeight = 8;
+constexpr int TilesAcross = ScreenWidth / TileWidth, TilesDown = ScreenHeight / TileHeight;
+using TileMask = std::array<std::uint32_t, TilesDown>;
+constexpr std::uint32_t AllTilesOfARow = (1u << TilesAcross) - 1;
+constexpr TileMask AllTiles = [] {
+  TileMask all{};
+  all.fill(AllTilesOfARow);
+  return all;
+}();
+extern TileMask TilesWritten;
+
+// Marks the tiles of pixels x0..x1, y0..y1 (inclusive, on the Screen) as written.
+inline void MarkWritten(int x0, int y0, int x1, int y1) {
+  const std::uint32_t columns =
+      (AllTilesOfARow >> (TilesAcross - 1 - x1 / TileWidth)) & (AllTilesOfARow << x0 / TileWidth);
+  for (int ty = y0 / TileHeight; ty <= y1 / TileHeight; ++ty)
+    TilesWritten[static_cast<std::size_t>(ty)] |= columns;
+}
+
+// Marks the whole Screen as written.
+inline void MarkAllWritten() {
+  TilesWritten = AllTiles;
+}
+
 // Writes one pixel; a position outside 0..319 x 0..199 is dropped.
 inline void PutPixel(int x, int y, std::uint8_t colour) {
   if (static_cast<unsigned>(x) < ScreenWidth && static_cast<unsigned>(y) < ScreenHeight) {
     Screen[y * ScreenWidth + x] = colour;
+    TilesWritten[static_cast<std::size_t>(y / TileHeight)] |= 1u << (x / TileWidth);
   }
 }
 

@@ -30,6 +30,10 @@ struct Clip {
         v1(std::clamp(ScreenHeight - y, 0, SpriteSize)) {}
   bool Empty() const { return u0 >= u1 || v0 >= v1; }
   bool Whole() const { return u0 == 0 && u1 == SpriteSize && v0 == 0 && v1 == SpriteSize; }
+  // Marks the visible part of the block at (x, y) as written (it must not be empty).
+  void MarkWritten(int x, int y) const {
+    mukha::MarkWritten(x + u0, y + v0, x + u1 - 1, y + v1 - 1);
+  }
 };
 
 // Sixteen pixels of one row, as a vector the compiler keeps in one register.
@@ -136,6 +140,7 @@ void Draw(int s, int x, int y, bool flipped) {
   if (!ValidNumber(s)) return;
   const Clip clip(x, y);
   if (clip.Empty()) return;
+  clip.MarkWritten(x, y);
   const Rows& rows = bankRows.Of(s, SpriteBank[s]);
   for (int v = clip.v0; v < clip.v1; ++v)
     DrawRow(ScreenAt(x + clip.u0, y + v), rows[flipped ? SpriteSize - 1 - v : v], clip);
@@ -173,6 +178,7 @@ void RestoreUnder(int slot, int x, int y) {
   if (!ValidNumber(slot)) return;
   const Clip clip(x, y);
   if (clip.Empty()) return;
+  clip.MarkWritten(x, y);
   const Rows& rows = slotRows.Of(slot, SaveSlot[slot]);
   if (clip.Whole()) {
     for (int v = 0; v < SpriteSize; ++v)
@@ -189,6 +195,7 @@ void DissolveSprite(int s, int x, int y) {
   if (!ValidNumber(s)) return;
   const Sprite& sprite = SpriteBank[s];
   const Clip clip(x, y);
+  if (!clip.Empty()) clip.MarkWritten(x, y);
   // Column by column, two draws per opaque pixel: a source row, then a source column. Every
   // opaque pixel draws its two numbers, on the Screen or not, so the generator moves on alike
   // wherever the sprite is.

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -311,11 +312,15 @@ class KeyMaker {
 // script): every call goes to the headless host, and the key maker tops up afterwards.
 class SoakHost final : public Host {
  public:
-  SoakHost(Timeline& timeline, KeyMaker* keys) : headless_(timeline, 0), keys_(keys) { TopUp(); }
+  SoakHost(Timeline& timeline, KeyMaker* keys)
+      : headless_(timeline, 0), keys_(keys), shown_(Screen) {
+    TopUp();
+  }
 
   std::uint64_t Ticks() override { return headless_.Ticks(); }
   double Time() override { return headless_.Time(); }
   void SleepUntil(std::uint64_t tick) override {
+    CheckWrittenTiles();
     headless_.SleepUntil(tick);
     TopUp();
   }
@@ -324,6 +329,7 @@ class SoakHost final : public Host {
     TopUp();
   }
   void WaitForKey() override {
+    CheckWrittenTiles();
     headless_.WaitForKey();
     TopUp();
   }
@@ -344,8 +350,32 @@ class SoakHost final : public Host {
     if (keys_) keys_->TopUp(headless_.Ticks());
   }
 
+  // Where the logic waits and a host shows the Screen, every tile that changed since the
+  // last such moment must be marked as written: the desktop host compares and draws only
+  // those. (The marks add up, so a change is caught at the next wait, whichever it is.)
+  void CheckWrittenTiles() {
+    for (int ty = 0; ty < TilesDown; ++ty) {
+      const std::size_t row = static_cast<std::size_t>(ty) * TileHeight * ScreenWidth;
+      const std::size_t bytes = std::size_t{TileHeight} * ScreenWidth;
+      if (std::memcmp(&Screen[row], &shown_[row], bytes) == 0) continue;
+      for (int tx = 0; tx < TilesAcross; ++tx) {
+        if (TilesWritten[static_cast<std::size_t>(ty)] >> tx & 1) continue;
+        for (int v = 0; v < TileHeight; ++v) {
+          const std::size_t at = row + static_cast<std::size_t>(v * ScreenWidth + tx * TileWidth);
+          if (std::memcmp(&Screen[at], &shown_[at], TileWidth) != 0) {
+            Fail("the Screen's tile (" + std::to_string(tx) + ", " + std::to_string(ty) +
+                 ") changed without being marked as written");
+          }
+        }
+      }
+    }
+    shown_ = Screen;
+    TilesWritten = {};
+  }
+
   HeadlessHost headless_;
   KeyMaker* keys_;
+  std::array<std::uint8_t, ScreenWidth * ScreenHeight> shown_{};
 };
 
 // ---------------------------------------------------------------------------------------

@@ -17,10 +17,6 @@ int DisplayHeight(AspectMode aspect) {
   return aspect == AspectMode::FourThree ? 240 : 200;
 }
 
-// Changes are found in tiles of this size, so that objects far apart on the same rows are
-// converted apart.
-constexpr int TileWidth = 16, TileHeight = 8;
-
 // Whether the 16 pixels at a and b differ: two word compares, inlined, where a call to
 // memcmp per tile would cost more than the compare.
 bool TileRowDiffers(const std::uint8_t* a, const std::uint8_t* b) {
@@ -116,20 +112,22 @@ std::vector<Tap> BuildAxisMap(int sourceLength, int targetLength) {
   return taps;
 }
 
-int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before, Band* bands,
-                     int maxBands) {
+int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before,
+                     const TileMask& candidates, Band* bands, int maxBands) {
   if (maxBands <= 0) return 0;
-  // Which tiles changed.
-  constexpr int Columns = ScreenWidth / TileWidth, Rows = ScreenHeight / TileHeight;
+  // Which of the candidate tiles changed. Changes are found in tiles, so that objects far
+  // apart on the same rows are converted apart.
+  constexpr int Columns = TilesAcross, Rows = TilesDown;
   bool dirty[Rows][Columns] = {};
   bool any = false;
   for (int ty = 0; ty < Rows; ++ty) {
-    for (int y = ty * TileHeight; y < (ty + 1) * TileHeight; ++y) {
-      const std::uint8_t* a = now + y * ScreenWidth;
-      const std::uint8_t* b = before + y * ScreenWidth;
-      if (std::memcmp(a, b, ScreenWidth) == 0) continue;
-      for (int tx = 0; tx < Columns; ++tx) {
-        if (!dirty[ty][tx] && TileRowDiffers(a + tx * TileWidth, b + tx * TileWidth)) {
+    const std::uint32_t row = candidates[static_cast<std::size_t>(ty)];
+    if (row == 0) continue;
+    for (int tx = 0; tx < Columns; ++tx) {
+      if ((row >> tx & 1) == 0) continue;
+      const int at = ty * TileHeight * ScreenWidth + tx * TileWidth;
+      for (int v = 0; v < TileHeight && !dirty[ty][tx]; ++v) {
+        if (TileRowDiffers(now + at + v * ScreenWidth, before + at + v * ScreenWidth)) {
           dirty[ty][tx] = any = true;
         }
       }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/sdl/aspect.h"
 
 namespace mukha {
@@ -51,11 +52,12 @@ struct Band {
   int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
 };
 
-// Compares two 320x200 pictures and gathers what changed into at most `maxBands` bands, in
-// tiles of 16x8: changed tiles side by side or one under another share a band, objects far
-// apart get bands of their own. Returns the number of bands.
-int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before, Band* bands,
-                     int maxBands);
+// Compares two 320x200 pictures in the tiles of 16x8 that `candidates` marks (the others are
+// known to be the same) and gathers what changed into at most `maxBands` bands: changed tiles
+// side by side or one under another share a band, objects far apart get bands of their own.
+// Returns the number of bands.
+int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before,
+                     const TileMask& candidates, Band* bands, int maxBands);
 
 // Converts the 320x200 Screen to 32-bit pixels of any byte order (the palette gives them).
 class PictureScaler {

@@ -90,6 +90,8 @@ bool SdlHost::Open(std::string* error) {
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "mukha");
   // A game that runs on without the focus takes its gamepads' presses without it too.
   if (!settings_.focusPause) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // Gamepads are read by PollEvents, not by SDL at every event poll.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   if (!ChooseVideoDrivers(error)) return false;
   // Sleeps end at their deadline, not up to 50 microseconds after it.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

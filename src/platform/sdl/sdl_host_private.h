@@ -34,6 +34,8 @@ constexpr std::int64_t GamepadPollNs = 4 * Millisecond;
 constexpr std::int64_t LongWaitNs = 500 * Millisecond;
 // Host events are polled at most this often while the logic runs.
 constexpr std::int64_t PollIntervalNs = 1'000'000;
+// With no gamepad open, newly connected ones are looked for at most this often.
+constexpr std::int64_t PadScanIntervalNs = 500 * Millisecond;
 // Empty polls in a row, with no wait between them, after which polling blocks.
 constexpr int PollsBeforeBlocking = 16;
 
@@ -102,6 +104,7 @@ class SdlHost final : public DesktopHost {
   int idleStreak_ = 0;
   std::uint64_t keysAtLastIdle_ = 0;  // KeystrokesArrived() at the last empty poll
   std::int64_t lastPollNs_ = INT64_MIN / 2;
+  std::int64_t lastPadScanNs_ = INT64_MIN / 2;
   bool muted_ = false;
   std::uint16_t tone_ = 0;
 

@@ -32,7 +32,15 @@ void SdlHost::Present() {
 }
 
 void SdlHost::PollEvents() {
-  lastPollNs_ = time_.NowNs();
+  const std::int64_t now = time_.NowNs();
+  lastPollNs_ = now;
+  // SDL's own joystick polling at every event poll is off (Open): open gamepads are read at
+  // every poll here, and new ones looked for twice a second, which spares a game without a
+  // pad two system calls a tick.
+  if (!pads_.empty() || now - lastPadScanNs_ >= PadScanIntervalNs) {
+    SDL_GameControllerUpdate();
+    lastPadScanNs_ = now;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event))
     HandleEvent(event);

@@ -232,12 +232,21 @@ void VideoOutput::Present() {
       }
     }
   }
+  // What is shown now equals the Screen: nothing written before can differ any more.
+  unshownTiles_ = {};
+  if (full) TilesWritten = {};
   shownDac_ = Dac();
   drawAll_ = sizeChanged_ = exposed_ = bandsKnown_ = false;
 }
 
 void VideoOutput::FindBands() {
-  bandCount_ = FindChangedBands(Screen.data(), shownScreen_.data(), bands_, MaxBands);
+  // Only the tiles written since the last frame can differ from it. They are kept until a
+  // frame shows them, since the refresh limit may hold a frame back while the logic draws on.
+  for (std::size_t i = 0; i < unshownTiles_.size(); ++i)
+    unshownTiles_[i] |= TilesWritten[i];
+  TilesWritten = {};
+  bandCount_ =
+      FindChangedBands(Screen.data(), shownScreen_.data(), unshownTiles_, bands_, MaxBands);
   bandsKnown_ = true;
 }
 

@@ -108,6 +108,8 @@ class VideoOutput {
   std::array<std::uint8_t, 320 * 200> shownScreen_{};
   DacTable shownDac_{};
   std::array<std::uint32_t, 256> palette_{};
+  // The tiles written since the last frame that FindBands has taken from TilesWritten.
+  TileMask unshownTiles_{};
   // What differs between the Screen and shownScreen_, when bandsKnown_.
   static constexpr int MaxBands = 64;
   Band bands_[MaxBands];
