@@ -368,8 +368,8 @@ class SoakHost final : public Host {
           }
         }
       }
+      std::memcpy(&shown_[row], &Screen[row], bytes);
     }
-    shown_ = Screen;
     TilesWritten = {};
   }
 
