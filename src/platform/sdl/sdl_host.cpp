@@ -107,7 +107,7 @@ bool SdlHost::Open(std::string* error) {
 
   // Gamepads are optional: without the subsystem the keyboard still serves. Devices present
   // now arrive as "device added" events.
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
   audio_ = std::make_unique<AudioOutput>();
   std::string audioError;

@@ -105,6 +105,7 @@ class SdlHost final : public DesktopHost {
   std::uint64_t keysAtLastIdle_ = 0;  // KeystrokesArrived() at the last empty poll
   std::int64_t lastPollNs_ = INT64_MIN / 2;
   std::int64_t lastPadScanNs_ = INT64_MIN / 2;
+  bool gamepads_ = false;  // the gamepad subsystem is there
   bool muted_ = false;
   std::uint16_t tone_ = 0;
 

@@ -37,7 +37,7 @@ void SdlHost::PollEvents() {
   // SDL's own joystick polling at every event poll is off (Open): open gamepads are read at
   // every poll here, and new ones looked for twice a second, which spares a game without a
   // pad two system calls a tick.
-  if (!pads_.empty() || now - lastPadScanNs_ >= PadScanIntervalNs) {
+  if (gamepads_ && (!pads_.empty() || now - lastPadScanNs_ >= PadScanIntervalNs)) {
     SDL_GameControllerUpdate();
     lastPadScanNs_ = now;
   }
