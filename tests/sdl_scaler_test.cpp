@@ -108,7 +108,7 @@ TEST(SdlScaler, ChangedBandsCoverEveryChangeAndNothingFarFromIt) {
   Band bands[64];
   EXPECT_EQ(FindChangedBands(now.data(), before.data(), AllTiles, bands, 64), 0);
 
-  // Two 16x16 objects on the same rows, far apart: a band each, a tile or so around it.
+  // Two 16x16 objects on the same rows, far apart: a band each, just around it.
   auto block = [&](int x0, int y0) {
     for (int y = y0; y < y0 + 16; ++y) {
       for (int x = x0; x < x0 + 16; ++x)
@@ -119,10 +119,12 @@ TEST(SdlScaler, ChangedBandsCoverEveryChangeAndNothingFarFromIt) {
   block(280, 53);
   int count = FindChangedBands(now.data(), before.data(), AllTiles, bands, 64);
   ASSERT_EQ(count, 2);
-  for (int k = 0; k < count; ++k) {
-    EXPECT_LE(bands[k].lastColumn - bands[k].firstColumn + 1, 32);
-    EXPECT_LE(bands[k].lastRow - bands[k].firstRow + 1, 32);
-  }
+  const auto same = [](const Band& a, const Band& b) {
+    return a.firstRow == b.firstRow && a.lastRow == b.lastRow && a.firstColumn == b.firstColumn &&
+           a.lastColumn == b.lastColumn;
+  };
+  EXPECT_TRUE(same(bands[0], {50, 65, 20, 35}));
+  EXPECT_TRUE(same(bands[1], {53, 68, 280, 295}));
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       if (now[static_cast<std::size_t>(y) * 320 + x] != 0) {
@@ -145,14 +147,26 @@ TEST(SdlScaler, ChangedBandsCoverEveryChangeAndNothingFarFromIt) {
       }
     }
   }
-  // One tall object makes one band.
+  // One tall object makes one band, and a change at a word's edge inside a tile is found
+  // exactly (pixels 7 and 8 of a tile row lie in its two words).
   std::fill(now.begin(), now.end(), 0);
   for (int y = 100; y < 180; ++y)
     now[static_cast<std::size_t>(y) * 320 + 160] = 1;
   count = FindChangedBands(now.data(), before.data(), AllTiles, bands, 64);
   ASSERT_EQ(count, 1);
-  EXPECT_EQ(bands[0].firstRow, 96);
-  EXPECT_EQ(bands[0].lastRow, 183);
+  EXPECT_TRUE(same(bands[0], {100, 179, 160, 160}));
+  std::fill(now.begin(), now.end(), 0);
+  now[41 * 320 + 167] = now[43 * 320 + 168] = 1;
+  count = FindChangedBands(now.data(), before.data(), AllTiles, bands, 64);
+  ASSERT_EQ(count, 1);
+  EXPECT_TRUE(same(bands[0], {41, 43, 167, 168}));
+  // Only the candidate tiles are looked at.
+  TileMask one{};
+  one[5] = 1u << 10;  // the tile of pixels 160..175 x 40..47
+  now[100 * 320 + 10] = 1;
+  count = FindChangedBands(now.data(), before.data(), one, bands, 64);
+  ASSERT_EQ(count, 1);
+  EXPECT_TRUE(same(bands[0], {41, 43, 167, 168}));
 }
 
 // Drawing only the changed bands gives the same pixels as drawing everything afresh.

@@ -1,9 +1,12 @@
 #include "platform/sdl/scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -17,16 +20,30 @@ int DisplayHeight(AspectMode aspect) {
   return aspect == AspectMode::FourThree ? 240 : 200;
 }
 
-// Whether the 16 pixels at a and b differ: two word compares, inlined, where a call to
-// memcmp per tile would cost more than the compare.
-bool TileRowDiffers(const std::uint8_t* a, const std::uint8_t* b) {
+// Where the 16 pixels at a and b differ: the first and last of them that do, or nothing.
+// Two word compares, inlined, where a call to memcmp per tile would cost more than the
+// compare.
+std::optional<std::pair<int, int>> TileRowChange(const std::uint8_t* a, const std::uint8_t* b) {
   static_assert(TileWidth == 16);
   std::uint64_t a0, a1, b0, b1;
   std::memcpy(&a0, a, 8);
   std::memcpy(&a1, a + 8, 8);
   std::memcpy(&b0, b, 8);
   std::memcpy(&b1, b + 8, 8);
-  return ((a0 ^ b0) | (a1 ^ b1)) != 0;
+  const std::uint64_t d0 = a0 ^ b0, d1 = a1 ^ b1;
+  if ((d0 | d1) == 0) return std::nullopt;
+  // The byte of a word that comes first in memory is its lowest on a little-endian machine.
+  const auto firstByte = [](std::uint64_t d) {
+    return (std::endian::native == std::endian::little ? std::countr_zero(d)
+                                                       : std::countl_zero(d)) /
+           8;
+  };
+  const auto lastByte = [](std::uint64_t d) {
+    return 7 - (std::endian::native == std::endian::little ? std::countl_zero(d)
+                                                           : std::countr_zero(d)) /
+                   8;
+  };
+  return std::pair{d0 ? firstByte(d0) : 8 + firstByte(d1), d1 ? 8 + lastByte(d1) : lastByte(d0)};
 }
 
 Rect FitProportion(int windowWidth, int windowHeight, int w, int h) {
@@ -115,21 +132,30 @@ std::vector<Tap> BuildAxisMap(int sourceLength, int targetLength) {
 int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before,
                      const TileMask& candidates, Band* bands, int maxBands) {
   if (maxBands <= 0) return 0;
-  // Which of the candidate tiles changed. Changes are found in tiles, so that objects far
-  // apart on the same rows are converted apart.
+  // Which of the candidate tiles changed, and where in each. Changes are found in tiles, so
+  // that objects far apart on the same rows are converted apart.
   constexpr int Columns = TilesAcross, Rows = TilesDown;
   bool dirty[Rows][Columns] = {};
+  Band changed[Rows][Columns];  // what changed in a dirty tile, in Screen pixels
   bool any = false;
   for (int ty = 0; ty < Rows; ++ty) {
     const std::uint32_t row = candidates[static_cast<std::size_t>(ty)];
     if (row == 0) continue;
     for (int tx = 0; tx < Columns; ++tx) {
       if ((row >> tx & 1) == 0) continue;
-      const int at = ty * TileHeight * ScreenWidth + tx * TileWidth;
-      for (int v = 0; v < TileHeight && !dirty[ty][tx]; ++v) {
-        if (TileRowDiffers(now + at + v * ScreenWidth, before + at + v * ScreenWidth)) {
+      const int top = ty * TileHeight, left = tx * TileWidth;
+      Band& c = changed[ty][tx];
+      for (int v = 0; v < TileHeight; ++v) {
+        const int at = (top + v) * ScreenWidth + left;
+        const auto columns = TileRowChange(now + at, before + at);
+        if (!columns) continue;
+        if (!dirty[ty][tx]) {
+          c = {top + v, top + v, left + columns->first, left + columns->second};
           dirty[ty][tx] = any = true;
         }
+        c.lastRow = top + v;
+        c.firstColumn = std::min(c.firstColumn, left + columns->first);
+        c.lastColumn = std::max(c.lastColumn, left + columns->second);
       }
     }
   }
@@ -162,6 +188,21 @@ int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before,
         bands[count++] = {top, bottom, left, right};
       }
     }
+  }
+  // Each band, whole tiles so far, comes down to the pixels that changed in its tiles.
+  for (int k = 0; k < count; ++k) {
+    Band& b = bands[k];
+    Band tight{ScreenHeight, -1, ScreenWidth, -1};
+    for (int ty = b.firstRow / TileHeight; ty <= b.lastRow / TileHeight; ++ty) {
+      for (int tx = b.firstColumn / TileWidth; tx <= b.lastColumn / TileWidth; ++tx) {
+        if (!dirty[ty][tx]) continue;
+        const Band& c = changed[ty][tx];
+        tight = {std::min(tight.firstRow, c.firstRow), std::max(tight.lastRow, c.lastRow),
+                 std::min(tight.firstColumn, c.firstColumn),
+                 std::max(tight.lastColumn, c.lastColumn)};
+      }
+    }
+    b = tight;
   }
   return count;
 }

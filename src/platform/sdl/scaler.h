@@ -54,8 +54,9 @@ struct Band {
 
 // Compares two 320x200 pictures in the tiles of 16x8 that `candidates` marks (the others are
 // known to be the same) and gathers what changed into at most `maxBands` bands: changed tiles
-// side by side or one under another share a band, objects far apart get bands of their own.
-// Returns the number of bands.
+// side by side or one under another share a band, objects far apart get bands of their own,
+// and each band is the smallest rectangle around the changed pixels of its tiles. Returns the
+// number of bands.
 int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before,
                      const TileMask& candidates, Band* bands, int maxBands);
 
