@@ -1,0 +1,61 @@
+// recording-info FILE: what a recording holds, one fact a line, for reading a recording's
+// course without playing it and for the golden recordings' expected results (tests/golden/).
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/recording.h"
+
+namespace {
+
+const char* EndName(mukha::EndKind kind) {
+  switch (kind) {
+    case mukha::EndKind::Returned:
+      return "the program ended by itself";
+    case mukha::EndKind::InCall:
+      return "a host ended it in a wait or a poll";
+    case mukha::EndKind::Elsewhere:
+      return "it ended between two calls";
+  }
+  return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: recording-info FILE\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  mukha::Recording r;
+  if (!in.good() && !in.eof()) {
+    std::fprintf(stderr, "recording-info: %s: cannot read it\n", argv[1]);
+    return 2;
+  }
+  if (auto error = mukha::DecodeRecording(bytes, &r)) {
+    std::fprintf(stderr, "recording-info: %s: %s\n", argv[1], error->c_str());
+    return 2;
+  }
+  std::printf("format %u, program %s\n", bytes[8] | bytes[9] << 8, r.programVersion.c_str());
+  std::printf("logic options:");
+  for (const auto& [name, value] : r.logicOptions)
+    std::printf(" %s=%" PRIu64, name.c_str(), value);
+  std::printf("\nseeds: %zu\n", r.seeds.size());
+  std::printf("keystrokes: %zu", r.keys.size());
+  if (!r.keys.empty()) {
+    std::printf(" (ticks %" PRIu64 " to %" PRIu64 ")", r.keys.front().tick, r.keys.back().tick);
+  }
+  std::printf("\ncheckpoints: %zu, one every %" PRIu64 " waits\n", r.checkpoints.size(),
+              r.checkpointInterval);
+  const mukha::RecordingEnd& end = r.end;
+  std::printf("end: %s at tick %" PRIu64 " (wait %" PRIu64 ", poll %" PRIu64 ")\n",
+              EndName(end.kind), end.tick, end.at.waits, end.at.polls);
+  std::printf("exit code %d, %s, at most %" PRIu64 " polls between two waits\n", end.exitCode,
+              end.banner ? "banner" : "no banner", end.maxPolls);
+  std::printf("state at the end: %016" PRIx64 "\n", end.hash);
+  return 0;
+}
