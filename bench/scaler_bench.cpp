@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/sdl/scaler.h"
+#include "platform/picture/scaler.h"
 
 namespace mukha {
 namespace {

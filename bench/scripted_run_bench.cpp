@@ -4,10 +4,10 @@
 // however many events the script holds.
 #include <benchmark/benchmark.h>
 
-#include "platform/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "platform/host.h"
 #include "platform/timeline.h"
-#include "shell/shell.h"
+#include "program/main_loop.h"
 
 namespace mukha {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/palette.h"
 #include "platform/pit/pit.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_host.h"
+#include "sdl/sdl_host.h"
 
 namespace mukha {
 namespace {
@@ -22,7 +22,7 @@ void BM_TickLateness(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
   Timeline timeline;
   std::string error;
-  std::unique_ptr<Host> host = MakeSdlHost(SdlSettings{}, timeline, &error);
+  std::unique_ptr<Host> host = MakeSdlHost(WindowSettings{}, timeline, &error);
   if (!host) {
     state.SkipWithError(error.c_str());
     return;

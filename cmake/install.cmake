@@ -5,8 +5,8 @@
 include(GNUInstallDirs)
 
 # The icon: a small tool draws the fly through the game's palette in each size.
-add_executable(mukha-icon ${PROJECT_SOURCE_DIR}/data/make_icon.cpp)
-target_link_libraries(mukha-icon PRIVATE mukha_core)
+add_executable(mukha-icon ${PROJECT_SOURCE_DIR}/tools/make_icon.cpp)
+target_link_libraries(mukha-icon PRIVATE mukha_logic)
 set(MUKHA_ICON_SIZES 16 32 48 64 128 256)
 set(MUKHA_ICON_DIR ${PROJECT_BINARY_DIR}/icons)
 set(MUKHA_ICONS ${MUKHA_ICON_DIR}/scalable/mukha.svg)

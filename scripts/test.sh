@@ -11,12 +11,14 @@ cmake --build --preset default
 ctest --preset default
 
 # --- Order and undefined behaviour -------------------------------------------------------
-# ctest starts one process per test, which hides a test that leaks into the next. The whole
+# ctest starts one process per test, which hides a test that leaks into the next. Each test
 # program runs once more in one process in a shuffled order; the seed is printed so that a
 # failing order can be run again (MUKHA_TEST_SEED=N repeats one).
 seed="${MUKHA_TEST_SEED:-$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))}"
 echo "scripts/test.sh: one process, shuffled with seed $seed (MUKHA_TEST_SEED=$seed repeats it)"
-build/tests/mukha_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+for program in mukha_tests mukha_sdl_tests; do
+  build/tests/$program --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+done
 # The address and undefined-behaviour sanitizer build, so that such a fault fails here.
 cmake --preset debug >/dev/null
 cmake --build --preset debug

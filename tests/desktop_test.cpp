@@ -25,7 +25,7 @@ TEST_F(Desktop, ThePauseBannerIsTheGamesFontOnABlackPlate) {
   Options options;
   options.scale = 2;
   options.aspect = AspectMode::Square;
-  const SdlSettings settings = DesktopSettings(options);
+  const WindowSettings settings = DesktopSettings(options);
   EXPECT_EQ(settings.scale, 2);
   EXPECT_EQ(settings.aspect, AspectMode::Square);
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/palette.h"
-#include "shell/shell.h"
+#include "program/main_loop.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"
 

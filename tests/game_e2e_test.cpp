@@ -13,7 +13,7 @@
 
 #include "game/status_bar.h"
 #include "platform/platform.h"
-#include "shell/shell.h"
+#include "program/main_loop.h"
 #include "sprites/sprites.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"

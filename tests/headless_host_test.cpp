@@ -1,5 +1,5 @@
 // The headless host's virtual time as the logic sees it.
-#include "platform/headless/headless_host.h"
+#include "headless/headless_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The PNG writer's paths besides the screenshots' indexed one, read back by libpng.
-#include "platform/png_file.h"
+#include "png/png_file.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

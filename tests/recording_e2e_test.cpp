@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/recording.h"
-#include "shell/shell.h"
+#include "program/main_loop.h"
 #include "support/frog_autopilot.h"
 #include "support/run_binary.h"
 

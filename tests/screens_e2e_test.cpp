@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "menu/menu.h"
+#include "program/main_loop.h"
 #include "rules/font.h"
 #include "rules/rules.h"
-#include "shell/shell.h"
 #include "support/pictures.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"

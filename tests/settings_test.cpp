@@ -110,7 +110,7 @@ TEST(SettingsTest, WriteBackKeepsTheLineEndingsOfACrlfFile) {
 }
 
 TEST(SettingsTest, OnlyWhatThePlayerChangedInTheWindowIsWrittenBack) {
-  const SdlWindowState before{false, false, 960, 720};
+  const WindowState before{false, false, 960, 720};
   EXPECT_TRUE(WindowChanges(before, before).empty());
   using Changes = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(WindowChanges(before, {true, true, 1000, 750}),

@@ -1,9 +1,8 @@
-#include "shell/shell.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "program/main_loop.h"
 #include "support/fake_host.h"
 #include "support/run_binary.h"
 

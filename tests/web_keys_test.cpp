@@ -1,7 +1,7 @@
 // Browser key events (KeyboardEvent.key and .code) as PC keystrokes.
 #include <gtest/gtest.h>
 
-#include "platform/web/dom_keys.h"
+#include "dom_keys/dom_keys.h"
 #include "support/keystroke_code.h"
 
 namespace mukha {

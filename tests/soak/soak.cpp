@@ -40,13 +40,13 @@
 #include "game/game.h"
 #include "game/practice.h"
 #include "game/state.h"
-#include "platform/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "platform/host.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/timeline.h"
+#include "program/main_loop.h"
 #include "shell/script.h"
-#include "shell/shell.h"
 #include "soak/invariants.h"
 
 // Any sanitizer report ends the session that caused it, so that it counts as a fault. Leaks

@@ -7,9 +7,9 @@
 #include "platform/host.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
+#include "program/main_loop.h"
 #include "rules/font.h"
 #include "rules/rules.h"
-#include "shell/shell.h"
 #include "sprites/sprites.h"
 #include "title/title.h"
 

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "shell/shell.h"
+#include "program/main_loop.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/palette.h"
-#include "platform/png_file.h"
+#include "png/png_file.h"
 
 namespace mukha::sheet {
 

@@ -1,0 +1,61 @@
+// The player's settings file: plain "key = value" lines, '#' at the start of a line for a
+// comment. The command line wins over it, and it wins over the built-in defaults. What the
+// player changes in the window (F10 mute, fullscreen, the window's size) is written back at
+// the end, keeping every other line as it stands.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/window_settings.h"
+
+namespace mukha {
+
+struct Options;
+
+// What a settings file sets; a key it does not set (or sets wrongly) is left empty.
+struct FileSettings {
+  std::optional<int> scale;
+  std::optional<std::pair<int, int>> window;  // width, height
+  std::optional<AspectMode> aspect;
+  std::optional<bool> integerScaling, fullscreen, mute, focusPause, arcadeControls;
+  std::optional<int> volume;
+  std::optional<int> repeatRate;  // 0: the desktop's repeat
+  std::optional<std::string> screenshotFolder;
+  std::optional<bool> screenshotAsSeen;
+};
+
+// Reads the text of a settings file named `path`. Each malformed line, unknown key or bad
+// value adds one warning "PATH:LINE: ..." to *warnings and sets nothing.
+FileSettings ParseSettings(std::string_view text, const std::string& path,
+                           std::vector<std::string>* warnings);
+
+// The text with each key of `changes` set to its value: on the key's last line if it has one
+// (the spacing around '=' kept), on a new line at the end otherwise. Comments, unknown keys
+// and every other line stay as they are.
+std::string UpdateSettingsText(std::string_view text,
+                               const std::vector<std::pair<std::string, std::string>>& changes);
+
+// The settings file's place: $XDG_CONFIG_HOME/mukha/mukha.conf, or ~/.config/mukha/mukha.conf
+// when XDG_CONFIG_HOME is unset or not an absolute path. Empty when neither can be found.
+std::string DefaultSettingsPath();
+
+// Reads the file at `path`; a file that does not exist reads as empty. False (with a reason)
+// when it exists but cannot be read.
+bool ReadSettingsFile(const std::string& path, std::string* text, std::string* error);
+
+// Writes `text` to `path` atomically: into a new file beside it, renamed into place. Creates
+// the folder if needed. False with a one-line reason on failure; nothing half-written stays.
+bool WriteSettingsFile(const std::string& path, std::string_view text, std::string* error);
+
+// The settings lines for what the player changed in the window between `before` and `after`.
+std::vector<std::pair<std::string, std::string>> WindowChanges(const WindowState& before,
+                                                               const WindowState& after);
+
+// Puts each setting of `file` into *options unless the command line gave that option.
+void ApplySettings(const FileSettings& file, Options* options);
+
+}  // namespace mukha

@@ -1,0 +1,246 @@
+#include "sdl/keymap.h"
+
+#include <array>
+
+namespace mukha {
+
+HotKey HotKeyFor(SDL_Keycode key, std::uint16_t modifiers) {
+  switch (key) {
+    case SDLK_F11:
+      return HotKey::Fullscreen;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return (modifiers & KMOD_ALT) ? HotKey::Fullscreen : HotKey::None;
+    case SDLK_F12:
+      return HotKey::Screenshot;
+    case SDLK_PAUSE:
+      return HotKey::Pause;
+    case SDLK_F10:
+      return HotKey::Mute;
+    default:
+      return HotKey::None;
+  }
+}
+
+std::optional<Keystroke> KeystrokeForKey(SDL_Keycode key, std::uint16_t modifiers) {
+  const bool numLock = (modifiers & KMOD_NUM) != 0;
+  switch (key) {
+    case SDLK_UP:
+      return keys::Up;
+    case SDLK_DOWN:
+      return keys::Down;
+    case SDLK_LEFT:
+      return keys::Left;
+    case SDLK_RIGHT:
+      return keys::Right;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return keys::Enter;
+    case SDLK_ESCAPE:
+      return keys::Esc;
+    case SDLK_BACKSPACE:
+      return Keystroke{8, 14};
+    case SDLK_TAB:
+      return Keystroke{9, 15};
+    case SDLK_HOME:
+      return Keystroke{0, 71};
+    case SDLK_END:
+      return Keystroke{0, 79};
+    case SDLK_PAGEUP:
+      return Keystroke{0, 73};
+    case SDLK_PAGEDOWN:
+      return Keystroke{0, 81};
+    case SDLK_INSERT:
+      return Keystroke{0, 82};
+    case SDLK_DELETE:
+      return Keystroke{0, 83};
+    case SDLK_F1:
+    case SDLK_F2:
+    case SDLK_F3:
+    case SDLK_F4:
+    case SDLK_F5:
+    case SDLK_F6:
+    case SDLK_F7:
+    case SDLK_F8:
+    case SDLK_F9:
+      return Keystroke{0, static_cast<std::uint8_t>(59 + (key - SDLK_F1))};
+    default:
+      break;
+  }
+  // With Num Lock on the keypad types digits, which arrive as text.
+  if (numLock) return std::nullopt;
+  switch (key) {
+    case SDLK_KP_8:
+      return keys::Up;
+    case SDLK_KP_2:
+      return keys::Down;
+    case SDLK_KP_4:
+      return keys::Left;
+    case SDLK_KP_6:
+      return keys::Right;
+    case SDLK_KP_7:
+      return Keystroke{0, 71};
+    case SDLK_KP_1:
+      return Keystroke{0, 79};
+    case SDLK_KP_9:
+      return Keystroke{0, 73};
+    case SDLK_KP_3:
+      return Keystroke{0, 81};
+    case SDLK_KP_0:
+      return Keystroke{0, 82};
+    case SDLK_KP_PERIOD:
+      return Keystroke{0, 83};
+    default:
+      return std::nullopt;
+  }
+}
+
+namespace {
+
+struct ScanCodePair {
+  SDL_Scancode sdl;
+  std::uint8_t pc;
+};
+
+// The keys that type characters, with the scan code a PC keyboard sends for them (set 1, the
+// make code); the keypad's keys as they are with Num Lock on.
+constexpr ScanCodePair PcScanCodes[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01},
+    {SDL_SCANCODE_1, 0x02},
+    {SDL_SCANCODE_2, 0x03},
+    {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05},
+    {SDL_SCANCODE_5, 0x06},
+    {SDL_SCANCODE_6, 0x07},
+    {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09},
+    {SDL_SCANCODE_9, 0x0A},
+    {SDL_SCANCODE_0, 0x0B},
+    {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D},
+    {SDL_SCANCODE_BACKSPACE, 0x0E},
+    {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10},
+    {SDL_SCANCODE_W, 0x11},
+    {SDL_SCANCODE_E, 0x12},
+    {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14},
+    {SDL_SCANCODE_Y, 0x15},
+    {SDL_SCANCODE_U, 0x16},
+    {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18},
+    {SDL_SCANCODE_P, 0x19},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
+    {SDL_SCANCODE_RETURN, 0x1C},
+    {SDL_SCANCODE_A, 0x1E},
+    {SDL_SCANCODE_S, 0x1F},
+    {SDL_SCANCODE_D, 0x20},
+    {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22},
+    {SDL_SCANCODE_H, 0x23},
+    {SDL_SCANCODE_J, 0x24},
+    {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26},
+    {SDL_SCANCODE_SEMICOLON, 0x27},
+    {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29},
+    {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C},
+    {SDL_SCANCODE_X, 0x2D},
+    {SDL_SCANCODE_C, 0x2E},
+    {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30},
+    {SDL_SCANCODE_N, 0x31},
+    {SDL_SCANCODE_M, 0x32},
+    {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34},
+    {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_SPACE, 0x39},
+    // The keypad. Its Enter and / send the main keys' codes behind a prefix byte, which the
+    // keyboard buffer never held.
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37},
+    {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48},
+    {SDL_SCANCODE_KP_9, 0x49},
+    {SDL_SCANCODE_KP_MINUS, 0x4A},
+    {SDL_SCANCODE_KP_4, 0x4B},
+    {SDL_SCANCODE_KP_5, 0x4C},
+    {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E},
+    {SDL_SCANCODE_KP_1, 0x4F},
+    {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51},
+    {SDL_SCANCODE_KP_0, 0x52},
+    {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_KP_DIVIDE, 0x35},
+    {SDL_SCANCODE_KP_ENTER, 0x1C},
+};
+
+// The table above indexed by SDL's scan code; 0 for a key not in it.
+constexpr auto PcScanCodeBySdl = [] {
+  std::array<std::uint8_t, SDL_NUM_SCANCODES> table{};
+  for (const ScanCodePair& pair : PcScanCodes)
+    table[pair.sdl] = pair.pc;
+  return table;
+}();
+
+}  // namespace
+
+std::uint8_t PcScanCode(SDL_Scancode code) {
+  const auto index = static_cast<std::size_t>(code);
+  return index < PcScanCodeBySdl.size() ? PcScanCodeBySdl[index] : 0;
+}
+
+std::optional<Keystroke> KeystrokeForButton(SDL_GameControllerButton button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return keys::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return keys::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return keys::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return keys::Right;
+    case SDL_CONTROLLER_BUTTON_A:
+      return keys::Space;
+    case SDL_CONTROLLER_BUTTON_X:
+      return keys::Enter;
+    case SDL_CONTROLLER_BUTTON_BACK:
+    case SDL_CONTROLLER_BUTTON_B:
+      return keys::Esc;
+    default:
+      return std::nullopt;
+  }
+}
+
+void StickAxis::Update(int value) {
+  negative = negative ? value < -ReleaseAt : value <= -PressAt;
+  positive = positive ? value > ReleaseAt : value >= PressAt;
+}
+
+void KeyRepeat::Press(long source, Keystroke key, std::int64_t nowNs) {
+  held_ = true;
+  source_ = source;
+  key_ = key;
+  next_ = nowNs + delay_;
+}
+
+void KeyRepeat::Release(long source) {
+  if (held_ && source == source_) held_ = false;
+}
+
+std::optional<Keystroke> KeyRepeat::Due(std::int64_t nowNs) {
+  if (!held_ || nowNs < next_) return std::nullopt;
+  constexpr int MaxCatchUp = 3;
+  if (nowNs - next_ > MaxCatchUp * interval_) next_ = nowNs - MaxCatchUp * interval_;
+  next_ += interval_;
+  return key_;
+}
+
+std::optional<std::int64_t> KeyRepeat::NextNs() const {
+  if (!held_) return std::nullopt;
+  return next_;
+}
+
+}  // namespace mukha

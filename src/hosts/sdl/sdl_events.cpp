@@ -1,0 +1,277 @@
+// The desktop host's events: the window's, the keyboard's (with the host's own hot keys) and
+// the gamepads'.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/recording.h"
+#include "platform/screenshot.h"
+#include "sdl/sdl_host_private.h"
+#include "sdl/seen_picture.h"
+
+namespace mukha::sdl_host {
+
+void SdlHost::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // The window closed, or Ctrl+C / SIGTERM in the terminal: leave as the menu's exit does.
+      throw ProgramExit{0, true, {}};
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != video_->WindowId()) break;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw ProgramExit{0, true, {}};
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          video_->SizeChanged();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          video_->Exposed();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (settings_.focusPause && graphics_) SetPaused(PausedByFocus, true);
+          repeat_.Clear();
+          arcadeKeys_.Clear();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetPaused(PausedByFocus, false);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      repeat_.Release(event.key.keysym.scancode);
+      arcadeKeys_.Release(event.key.keysym.scancode);
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(event.text.text);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      AddPad(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      RemovePad(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      // Start pauses and resumes, as the Pause key does.
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) HandleHotKey(HotKey::Pause);
+        break;
+      }
+      if (auto key =
+              KeystrokeForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button))) {
+        PadPress(event.cbutton.which, event.cbutton.button, *key,
+                 event.type == SDL_CONTROLLERBUTTONDOWN);
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      HandleStick(event.caxis.which, event.caxis.axis, event.caxis.value);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
+  const HotKey hot = HotKeyFor(key.keysym.sym, key.keysym.mod);
+  if (hot != HotKey::None) {
+    if (!key.repeat) HandleHotKey(hot);
+    return;
+  }
+  // A playback takes its keys from the recording; Esc stops it as closing the window does.
+  if (PlaybackActive()) {
+    if (key.keysym.sym == SDLK_ESCAPE) throw ProgramExit{0, true, {}};
+    return;
+  }
+  lastKeyRepeated_ = key.repeat != 0;
+  lastScancode_ = key.keysym.scancode;
+  if (pausedBy_) return;
+  auto stroke = KeystrokeForKey(key.keysym.sym, key.keysym.mod);
+  // The Esc that skips the title is the host's, and so are its repeats.
+  if (stroke && Skippable() && stroke->charCode == keys::Esc.charCode) {
+    if (!key.repeat) TakesKey(*stroke);
+    return;
+  }
+  if (ownKeyRepeat_ && key.repeat) return;
+  if (stroke) Type(*stroke, key.keysym.scancode);
+}
+
+bool SdlHost::TakesKey(Keystroke key) {
+  if (pausedBy_ || !Skippable() || key.charCode != keys::Esc.charCode ||
+      key.scanCode != keys::Esc.scanCode) {
+    return false;
+  }
+  SkipNow();
+  return true;
+}
+
+void SdlHost::HandleText(const char* text) {
+  if (pausedBy_ || (ownKeyRepeat_ && lastKeyRepeated_)) return;
+  // Alt with a letter types nothing on a PC keyboard (AltGr on the layouts that have it does).
+  const SDL_Keymod mod = SDL_GetModState();
+  if ((mod & KMOD_ALT) && !(mod & KMOD_MODE)) return;
+  while (const char32_t c = NextUtf8(&text)) {
+    if (const std::uint8_t code = CharCodeFor(c))
+      Type({code, PcScanCode(lastScancode_)}, lastScancode_);
+  }
+}
+
+void SdlHost::Type(Keystroke key, long source) {
+  if (arcade_) {
+    arcadeKeys_.Press(source, key);
+    // Typed at once when no held key has typed in this tick yet.
+    if (auto due = arcadeKeys_.Due(Ticks())) PushKeystroke(*due);
+    return;
+  }
+  PushKeystroke(key);
+  if (ownKeyRepeat_ || source >= GamepadSource) repeat_.Press(source, key, time_.NowNs());
+}
+
+void SdlHost::HandleHotKey(HotKey hot) {
+  switch (hot) {
+    case HotKey::Fullscreen:
+      video_->ToggleFullscreen();
+      break;
+    case HotKey::Screenshot:
+      if (graphics_) TakeScreenshot();
+      break;
+    case HotKey::Pause:
+      if (graphics_) SetPaused(PausedByKey, !(pausedBy_ & PausedByKey));
+      break;
+    case HotKey::Mute:
+      muted_ = !muted_;
+      if (audio_) audio_->SetGain(muted_ ? 0 : VolumeGain(settings_.volume));
+      UpdateTitle();
+      break;
+    case HotKey::None:
+      break;
+  }
+}
+
+void SdlHost::AddPad(int deviceIndex) {
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) return;
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  if (pads_.count(id)) {
+    SDL_GameControllerClose(controller);
+    return;
+  }
+  pads_[id].controller = controller;
+}
+
+void SdlHost::RemovePad(SDL_JoystickID id) {
+  auto it = pads_.find(id);
+  if (it == pads_.end()) return;
+  SDL_GameControllerClose(it->second.controller);
+  pads_.erase(it);
+  repeat_.Clear();
+  arcadeKeys_.Clear();
+}
+
+void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) {
+  const long source = GamepadSource + static_cast<long>(id) * 64 + button;
+  if (!down) {
+    repeat_.Release(source);
+    arcadeKeys_.Release(source);
+    return;
+  }
+  if (PlaybackActive()) {
+    if (key.charCode == keys::Esc.charCode) throw ProgramExit{0, true, {}};
+    return;
+  }
+  // The gamepad's Esc skips the title as the keyboard's does.
+  if (TakesKey(key)) return;
+  if (!pausedBy_) Type(key, source);
+}
+
+void SdlHost::HandleStick(SDL_JoystickID id, std::uint8_t axis, int value) {
+  auto it = pads_.find(id);
+  if (it == pads_.end()) return;
+  if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+  StickAxis& stick = axis == SDL_CONTROLLER_AXIS_LEFTX ? it->second.x : it->second.y;
+  const StickAxis before = stick;
+  stick.Update(value);
+  const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
+  // The stick's directions count as buttons of their own, after the real ones.
+  const int negative = SDL_CONTROLLER_BUTTON_MAX + (horizontal ? 0 : 2);
+  if (stick.negative != before.negative) {
+    PadPress(id, negative, horizontal ? keys::Left : keys::Up, stick.negative);
+  }
+  if (stick.positive != before.positive) {
+    PadPress(id, negative + 1, horizontal ? keys::Right : keys::Down, stick.positive);
+  }
+}
+
+void SdlHost::TakeScreenshot() {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::error_code ec;
+  const std::filesystem::path folder = settings_.screenshotFolder;
+  std::filesystem::create_directories(folder, ec);
+  // Claim a name no file has yet, so that no older screenshot is ever overwritten; the
+  // picture as seen takes the same name with "-seen".
+  std::string name, seen;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string base =
+        (folder / (std::string("mukha-") + stamp + (n == 1 ? "" : "-" + std::to_string(n))))
+            .string();
+    name = base + ".png";
+    seen = base + "-seen.png";
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0 && settings_.screenshotAsSeen) {
+      // Both names must be new.
+      const int seenFd = open(seen.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (seenFd < 0) {
+        const int saved = errno;
+        close(fd);
+        unlink(name.c_str());
+        fd = -1;
+        errno = saved;
+      } else {
+        close(seenFd);
+      }
+    }
+    if (fd >= 0) {
+      close(fd);
+      break;
+    }
+    if (errno != EEXIST) {
+      std::fprintf(stderr, "mukha: cannot write screenshot %s: %s\n", name.c_str(),
+                   std::strerror(errno));
+      return;
+    }
+    name.clear();
+  }
+  if (name.empty()) return;
+  std::string error;
+  if (!WriteScreenshot(name, &error) ||
+      (settings_.screenshotAsSeen && !WriteSeenPicture(seen, settings_.aspect, &error))) {
+    std::fprintf(stderr, "mukha: %s\n", error.c_str());
+    return;
+  }
+  const std::string where = std::filesystem::absolute(name, ec).lexically_normal().string();
+  std::fprintf(stderr, "mukha: screenshot saved as %s\n", where.c_str());
+  if (settings_.screenshotAsSeen) {
+    std::fprintf(stderr, "mukha: the picture as seen saved as %s\n",
+                 std::filesystem::absolute(seen, ec).lexically_normal().c_str());
+  }
+  // The title bar says it for a few seconds too, for a player without a terminal.
+  titleNote_ = "saved " + where;
+  titleNoteUntilNs_ = time_.NowNs() + TitleNoteNs;
+  UpdateTitle();
+}
+
+}  // namespace mukha::sdl_host

@@ -1,0 +1,127 @@
+// The desktop host's polling and waiting: host events between and before ticks, the sleep to
+// a tick's deadline, and the blocking wait of a loop that keeps polling.
+#include <algorithm>
+
+#include "platform/recording.h"
+#include "sdl/sdl_host_private.h"
+
+namespace mukha::sdl_host {
+
+void SdlHost::Pump() {
+  const std::int64_t now = time_.NowNs();
+  // Host events are handled once a tick, by the first Pump after its deadline; those that
+  // come less than a millisecond later (the rest of this step) wait for the next round, so
+  // that a game step costs one poll of the display, not three.
+  if (now - lastPollNs_ >= PollIntervalNs) PollEvents();
+  while (auto key = repeat_.Due(now))
+    PushKeystroke(*key);
+  if (!titleNote_.empty() && now >= titleNoteUntilNs_) {
+    titleNote_.clear();
+    UpdateTitle();
+  }
+  if (arcade_ && !pausedBy_) {
+    if (auto key = arcadeKeys_.Due(clock_.TicksAt(now))) PushKeystroke(*key);
+  }
+  timeline_.Reach(
+      clock_.TicksAt(now),
+      [](void* host, Keystroke key) { return static_cast<SdlHost*>(host)->TakesKey(key); }, this);
+}
+
+void SdlHost::Present() {
+  if (graphics_) video_->Update(time_.NowNs());
+}
+
+void SdlHost::PollEvents() {
+  const std::int64_t now = time_.NowNs();
+  lastPollNs_ = now;
+  // SDL's own joystick polling at every event poll is off (Open): open gamepads are read at
+  // every poll here, and new ones looked for twice a second, which spares a game without a
+  // pad two system calls a tick.
+  if (gamepads_ && (!pads_.empty() || now - lastPadScanNs_ >= PadScanIntervalNs)) {
+    SDL_GameControllerUpdate();
+    lastPadScanNs_ = now;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    HandleEvent(event);
+}
+
+void SdlHost::SleepUntil(std::uint64_t tick) {
+  idleStreak_ = 0;
+  if (Skipping() && !pausedBy_) {
+    // The rest of the title runs at once: the clock jumps to the tick, as the headless
+    // host's does, and the finished picture is shown when the menu waits.
+    clock_.SkipTo(time_.NowNs(), tick);
+    return;
+  }
+  // The logic has drawn its step and waits: now it is shown.
+  Present();
+  const std::int64_t now = time_.NowNs();
+  if (pausedBy_) {
+    // Nothing moves; the host waits for its events, and for the paused frame if the refresh
+    // limit held it back.
+    std::int64_t deadline = now + LongWaitNs;
+    if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
+    WaitForEvent(deadline);
+    return;
+  }
+  const std::int64_t deadline = clock_.DeadlineNs(tick);
+  if (auto due = video_->PendingDueNs(); due && *due < deadline) {
+    time_.SleepUntilNs(*due);
+    return;
+  }
+  // One sleep to the deadline: the events that came meanwhile are handled by the Pump that
+  // follows the wait, before the step reads its keys.
+  time_.SleepUntilNs(deadline);
+}
+
+void SdlHost::Idle() {
+  // A KeyPressed that finds nothing between two waits, as in a game step, returns at once;
+  // only a loop that keeps polling blocks until something can happen.
+  if (PlaybackActive()) {
+    // A playback's key comes at its poll: no poll passes while paused, and once the key's
+    // tick has come the polls before it pass at once.
+    while (pausedBy_)
+      WaitForKey();
+    if (PlaybackKeyOverdue(Ticks())) return;
+  }
+  // A key that came since the last empty poll starts the count again: the loop that drains
+  // it (KeyPressed until false, then act on the last code) must not block at its end.
+  if (KeystrokesArrived() != keysAtLastIdle_) {
+    keysAtLastIdle_ = KeystrokesArrived();
+    idleStreak_ = 0;
+  }
+  if (++idleStreak_ < PollsBeforeBlocking) return;
+  WaitForKey();
+}
+
+void SdlHost::WaitForKey() {
+  Present();
+  const std::int64_t now = time_.NowNs();
+  std::int64_t deadline = now + LongWaitNs;
+  if (!pausedBy_) {
+    // The script's next key, screenshot or end falls on its tick's boundary.
+    if (auto next = timeline_.NextEventTick())
+      deadline = std::min(deadline, clock_.DeadlineNs(*next));
+    if (auto due = repeat_.NextNs()) deadline = std::min(deadline, *due);
+    if (arcadeKeys_.Holding()) deadline = std::min(deadline, clock_.DeadlineNs(Ticks() + 1));
+  }
+  if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
+  if (!titleNote_.empty()) deadline = std::min(deadline, titleNoteUntilNs_);
+  WaitForEvent(deadline);
+}
+
+void SdlHost::WaitForEvent(std::int64_t deadlineNs) {
+  const std::int64_t now = time_.NowNs();
+  if (deadlineNs <= now) return;
+  lastPollNs_ = INT64_MIN / 2;  // whatever wakes us, the next Pump looks at every event
+  // With a gamepad connected SDL would poll every millisecond; short sleeps cost less.
+  if (!pads_.empty()) {
+    time_.SleepUntilNs(std::min(deadlineNs, now + GamepadPollNs));
+    return;
+  }
+  SDL_Event event;
+  if (time_.WaitEventUntilNs(deadlineNs, &event)) HandleEvent(event);
+}
+
+}  // namespace mukha::sdl_host
