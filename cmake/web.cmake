@@ -36,11 +36,12 @@ mukha_layer(mukha_dom_keys ROOT hosts FOLDERS hosts/dom_keys LINKS mukha_platfor
 mukha_layer(mukha_web ROOT hosts FOLDERS hosts/web LINKS mukha_dom_keys)
 mukha_layer(mukha_shell ROOT app FOLDERS app/shell LINKS mukha_logic mukha_headless mukha_cli11)
 target_sources(mukha_shell PRIVATE ${PROJECT_BINARY_DIR}/version.cpp)
+mukha_layer(mukha_browser ROOT app FOLDERS app/browser LINKS mukha_shell mukha_web)
 
 set(MUKHA_PAGE "${CMAKE_SOURCE_DIR}/src/hosts/web/page.js")
 add_executable(mukha src/app/main.cpp)
 target_include_directories(mukha BEFORE PRIVATE "${MUKHA_NO_SDL_INCLUDE}")
-target_link_libraries(mukha PRIVATE mukha_shell mukha_web)
+target_link_libraries(mukha PRIVATE mukha_browser)
 set_target_properties(mukha PROPERTIES SUFFIX ".js" LINK_DEPENDS "${MUKHA_PAGE}")
 # The logic blocks inside waits reached through virtual calls, so every call may unwind.
 target_link_options(mukha PRIVATE

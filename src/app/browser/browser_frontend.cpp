@@ -1,0 +1,30 @@
+// The browser build's frontend: the page's canvas, keys and Web Audio. The page keeps its
+// own settings; the end of the program is shown in the page.
+#include "shell/run.h"
+#include "web/web_host.h"
+
+namespace mukha {
+
+namespace {
+
+class BrowserFrontend final : public Frontend {
+ public:
+  void Configure(Options*) override {}
+
+  std::unique_ptr<Host> OpenWindow(const Options& options, Timeline& timeline,
+                                   std::string*) override {
+    return MakeWebHost({options.volume, options.mute}, timeline);
+  }
+
+  void KeepChanges() override {}
+
+  void Ended(int code) override { ReportProgramEnd(code); }
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> MakeFrontend() {
+  return std::make_unique<BrowserFrontend>();
+}
+
+}  // namespace mukha

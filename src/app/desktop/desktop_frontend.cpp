@@ -1,0 +1,71 @@
+// The desktop build's frontend: the SDL window, and the settings file it reads at the start
+// and writes back what the player changed in the window.
+#include <string>
+#include <vector>
+
+#include "sdl/sdl_host.h"
+#include "shell/desktop.h"
+#include "shell/errors.h"
+#include "shell/run.h"
+#include "shell/settings.h"
+
+namespace mukha {
+
+namespace {
+
+class DesktopFrontend final : public Frontend {
+ public:
+  void Configure(Options* options) override {
+    // The headless host never reads the settings file, so tests and recordings never depend
+    // on it. A mistake in it is a warning: the player is never locked out.
+    if (options->headless || options->noConfig) return;
+    settingsPath_ = options->configPath.empty() ? DefaultSettingsPath() : options->configPath;
+    std::string error;
+    if (settingsPath_.empty()) {
+      // No home folder to keep it in: the game runs on the command line alone.
+    } else if (!ReadSettingsFile(settingsPath_, &settingsText_, &error)) {
+      PrintError(error + "; going on without it");
+      settingsPath_.clear();
+    } else {
+      std::vector<std::string> warnings;
+      ApplySettings(ParseSettings(settingsText_, settingsPath_, &warnings), options);
+      for (const std::string& warning : warnings)
+        PrintError(warning);
+    }
+  }
+
+  std::unique_ptr<Host> OpenWindow(const Options& options, Timeline& timeline,
+                                   std::string* error) override {
+    auto window = MakeSdlHost(DesktopSettings(options), timeline, error);
+    if (window) {
+      window_ = window.get();
+      before_ = window_->Window();
+    }
+    return window;
+  }
+
+  void KeepChanges() override {
+    if (!window_ || settingsPath_.empty()) return;
+    const auto changes = WindowChanges(before_, window_->Window());
+    std::string error;
+    if (!changes.empty() &&
+        !WriteSettingsFile(settingsPath_, UpdateSettingsText(settingsText_, changes), &error)) {
+      PrintError(error);
+    }
+  }
+
+  void Ended(int) override {}
+
+ private:
+  std::string settingsPath_, settingsText_;
+  WindowHost* window_ = nullptr;
+  WindowState before_;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> MakeFrontend() {
+  return std::make_unique<DesktopFrontend>();
+}
+
+}  // namespace mukha

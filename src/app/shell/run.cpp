@@ -1,0 +1,158 @@
+#include "shell/run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/practice.h"
+#include "headless/headless_host.h"
+#include "platform/recording.h"
+#include "program/main_loop.h"
+#include "shell/errors.h"
+#include "shell/script.h"
+#include "shell/standard_descriptors.h"
+#include "shell/version.h"
+
+namespace mukha {
+
+namespace {
+
+// No recording comes near this; a bigger file is not one.
+constexpr std::uintmax_t MaxRecordingBytes = 256u << 20;
+
+// Reads and checks a recording and sets the logic options it was made with. On failure
+// returns the one-line message.
+std::optional<std::string> LoadRecording(const std::string& path, Recording* recording) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return path + ": is a folder, not a recording";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return path + ": cannot open the recording";
+  std::vector<std::uint8_t> bytes;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    if (bytes.size() > MaxRecordingBytes) return path + ": not a recording";
+  }
+  if (in.bad()) return path + ": cannot read the recording";
+  if (auto error = DecodeRecording(bytes, recording)) return path + ": " + *error;
+  for (const auto& [name, value] : recording->logicOptions) {
+    if (name != "start-kills") {
+      return path + ": recorded with the option '" + name + "', which this program does not know";
+    }
+    if (value > 99) return path + ": damaged (start-kills " + std::to_string(value) + ")";
+    PracticeStartKills = static_cast<std::uint8_t>(value);
+  }
+  return std::nullopt;
+}
+
+int Run(int argc, char** argv, Frontend& frontend) {
+  // First of all, before anything opens a file or a connection.
+  if (!OpenClosedStandardDescriptors()) {
+    PrintError("cannot open /dev/null in place of a closed standard descriptor");
+    return 1;
+  }
+  Options options;
+  if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
+  frontend.Configure(&options);
+
+  // Everything the command line names is checked before anything is drawn.
+  Timeline timeline;
+  if (!options.scriptPath.empty()) {
+    if (auto error = LoadScript(options.scriptPath, timeline)) return RefuseInput(*error);
+  }
+  for (const auto& [tick, file] : options.screenshots)
+    timeline.AddScreenshot(tick, file);
+  if (options.until) timeline.SetUntil(*options.until);
+  if (options.seed) SetFixedSeed(*options.seed);
+  PracticeStartKills = static_cast<std::uint8_t>(options.startKills);
+  SetStateDigest(&AddLogicState);
+  if (!options.playPath.empty()) {
+    Recording recording;
+    if (auto error = LoadRecording(options.playPath, &recording)) return RefuseInput(*error);
+    StartPlayback(std::move(recording), options.playPath, timeline);
+  }
+  if (!options.recordPath.empty()) {
+    StartRecording(ProgramVersion, {{"start-kills", PracticeStartKills}});
+  }
+
+  std::unique_ptr<Host> host;
+  if (options.headless) {
+    host = std::make_unique<HeadlessHost>(timeline, TimeOfDaySeed());
+  } else {
+    std::string error;
+    host = frontend.OpenWindow(options, timeline, &error);
+    if (!host) {
+      PrintError(error);
+      return 1;
+    }
+  }
+  // The trace is made only once the run is sure to start.
+  std::FILE* trace = nullptr;
+  if (!options.soundTracePath.empty()) {
+    trace = std::fopen(options.soundTracePath.c_str(), "w");
+    if (!trace) return RefuseInput("--trace-sound: cannot write '" + options.soundTracePath + "'");
+    SetSoundTrace(trace);
+  }
+  SetHost(host.get());
+
+  const auto started = std::chrono::steady_clock::now();
+  int code = 0;
+  bool returned = false;  // the logic ended by itself, not by a host or the playback
+  bool banner = false;
+  try {
+    RunStartupAndMainLoop();
+    returned = true;
+  } catch (const ProgramExit& exit) {
+    if (!exit.message.empty()) PrintError(exit.message);
+    banner = exit.banner;
+    code = exit.code;
+  }
+  const std::uint64_t ticks = host->Ticks();
+  // A playback that went another way than the recorded run says so instead of the banner.
+  if (auto desync = FinishPlayback(returned)) {
+    PrintError(*desync);
+    returned = banner = false;
+    code = 3;
+  }
+  if (returned || banner) {
+    banner = true;
+    code = ExitToConsole(stdout);
+  } else {
+    host->SetDisplay(DisplayKind::Text);
+  }
+  host->SetTone(0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (RecordingActive()) {
+    const Recording recording = FinishRecording(returned, ticks, code, banner);
+    if (auto error = WriteFileAtomically(options.recordPath, EncodeRecording(recording))) {
+      PrintError("--record: " + *error);
+      code = 1;
+    }
+  }
+  if (options.timedemo && code != 3) {
+    std::printf("timedemo: %llu ticks in %.3f s, %.0f ticks/s (%llu steps)\n",
+                static_cast<unsigned long long>(ticks), seconds,
+                seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0,
+                static_cast<unsigned long long>(WaitsSoFar()));
+  }
+  frontend.KeepChanges();
+  SetHost(nullptr);
+  if (trace) std::fclose(trace);
+  host.reset();
+  return code;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, Frontend& frontend) {
+  const int code = Run(argc, argv, frontend);
+  frontend.Ended(code);
+  return code;
+}
+
+}  // namespace mukha
