@@ -61,7 +61,7 @@ constexpr Setting Table[] = {
              "without the desktop's repeat delay (a departure from the original)"},
     {.key = "screenshot-folder",
      .value = Folder{&WindowSettings::screenshotFolder},
-     .manual = "the one F12 writes into (~/ for home)",
+     .manual = "F12 writes into it (~/ for home)",
      .example = "~/Pictures/mukha"},
     {.key = "screenshot-as-seen",
      .value = Flag{&WindowSettings::screenshotAsSeen},
