@@ -73,6 +73,8 @@ template <typename... Kinds>
 struct ForEach : Kinds... {
   using Kinds::operator()...;
 };
+template <typename... Kinds>
+ForEach(Kinds...) -> ForEach<Kinds...>;
 
 std::string RangeText(int low, int high) {
   return std::to_string(low) + " to " + std::to_string(high);

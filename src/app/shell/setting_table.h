@@ -75,7 +75,7 @@ struct Setting {
   SettingValue value;
   // On the command line ("--scale"); none for a setting of the file only.
   std::string_view option = {};
-  // The option's line in --help, where "{range}" stands for the numbers' range ("1 to 12")
+  // The option's line in --help, where "{range}" stands for a number's range ("LOW to HIGH")
   // and "{default}" for the default.
   std::string_view help = {};
   // What a setting without an option does, in a few words, for the man page's list.
@@ -94,8 +94,8 @@ const Setting* FindSetting(std::string_view key);
 // The defaults: the game as designed.
 const WindowSettings& SettingDefaults();
 
-// The values a setting takes, as a message names them: "1 to 12", "4:3 or square", "yes or
-// no", "1 to 60 or desktop", "WIDTHxHEIGHT (at least 64x40)".
+// The values a setting takes, as a message names them: "LOW to HIGH", "4:3 or square", "yes
+// or no", "LOW to HIGH or WORD", "WIDTHxHEIGHT (at least WxH)", "a folder".
 std::string Values(const Setting& setting);
 // "N" for a number, "4:3|square" for a choice: the option's value as --help shows it; empty
 // for a flag.
