@@ -95,12 +95,13 @@ std::optional<bool> YesOrNo(std::string_view text) {
   return std::nullopt;
 }
 
-// "a, b or c".
+// The names one after another: "a, b or c" with ", " between and " or " before the last.
 template <typename Enum>
-std::string Listed(std::span<const ChoiceName<Enum>> names, std::string_view between) {
+std::string Listed(std::span<const ChoiceName<Enum>> names, std::string_view between,
+                   std::string_view beforeLast) {
   std::string list;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    list += i == 0 ? "" : i + 1 == names.size() ? between : ", ";
+    list += i == 0 ? "" : i + 1 == names.size() ? beforeLast : between;
     list += names[i].name;
   }
   return list;
@@ -142,7 +143,7 @@ std::string Values(const Setting& setting) {
                         [](const NumberOrWord& v) {
                           return RangeText(v.low, v.high) + " or " + std::string(v.none);
                         },
-                        [](const Choice<AspectMode>& v) { return Listed(v.names, " or "); },
+                        [](const Choice<AspectMode>& v) { return Listed(v.names, ", ", " or "); },
                         [](const Dimensions& v) {
                           return "WIDTHxHEIGHT (at least " + std::to_string(v.leastWidth) + "x" +
                                  std::to_string(v.leastHeight) + ")";
@@ -157,7 +158,7 @@ std::string OptionValue(const Setting& setting) {
                         [](const Flag&) -> std::string { return ""; },
                         [](const Number&) -> std::string { return "N"; },
                         [](const NumberOrWord&) -> std::string { return "N"; },
-                        [](const Choice<AspectMode>& v) { return Listed(v.names, "|"); },
+                        [](const Choice<AspectMode>& v) { return Listed(v.names, "|", "|"); },
                         [](const Dimensions&) -> std::string { return "WIDTHxHEIGHT"; },
                         [](const Folder&) -> std::string { return "FOLDER"; },
                     },

@@ -2,10 +2,12 @@
 // command line, the values it takes and the words that explain it, in one table
 // (setting_table.cpp). The command line and its --help, the settings file's reader, its
 // write-back and its merge under the command line, and the window host's WindowSettings all
-// work from that table; tests/settings_test.cpp holds the man page and the README to it.
+// work from that table; tests/setting_table_test.cpp holds the man page and the README to it.
 //
 // A setting's value lives in a field of WindowSettings, which the host reads; the field's
-// initial value there is the setting's default.
+// initial value there is the setting's default. A new kind of value (a list of key names,
+// say) is one more struct in SettingValue and its case in each accessor, which the compiler
+// asks for.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +32,7 @@ struct Flag {
   bool WindowSettings::*field;
 };
 
-// A whole number from `low` to `high`.
+// A whole number from `low` to `high` (plain digits: `low` at least 0).
 struct Number {
   int WindowSettings::*field;
   int low, high;
