@@ -1,9 +1,10 @@
 // Fuzzes the settings file: the input's first byte chooses what the window writes back (mute,
 // fullscreen, the window's size), the rest is the file. Reading must never crash, give at most
 // one warning a line, each one printable line "PATH:N: ..." with N a line of the file, and only
-// values the table of settings allows (each reads back as itself). Writing back must keep every line it does
-// not change byte for byte and the line ending of those it does, and the text it writes, read
-// again, must give the written values, keep every other value, and warn about nothing new.
+// values the table of settings allows (each reads back as itself). Writing back must keep every
+// line it does not change byte for byte and the line ending of those it does, and the text it
+// writes, read again, must give the written values, keep every other value, and warn about nothing
+// new.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
