@@ -314,7 +314,7 @@ const float* WebHost::RenderAudio(int count, double nowMs) {
 }
 
 void WebHost::SetSound(int volume, bool mute) {
-  volume_ = std::clamp(volume, 0, 100);
+  volume_ = std::clamp(volume, 0, FullVolume);
   muted_ = mute;
   if (speaker_) speaker_->SetGain(Gain());
 }
