@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/keystrokes.h"
 #include "platform/platform.h"
 #include "support/logic_state.h"
 
@@ -43,7 +44,7 @@ TEST_F(Headless, PollingFindsFarKeysAtTheirTickWithoutWalkingThere) {
 // Draining the queue, as every reader does, ends with a poll that finds nothing; the logic
 // then acts on the key within the key's own tick.
 TEST_F(Headless, TheDrainingPollStaysInTheKeysTick) {
-  timeline.AddKey(3000, {0, 80});
+  timeline.AddKey(3000, keys::Down);
   timeline.AddKey(9000, {'x', 0});
   for (std::uint64_t tick : {3000u, 9000u}) {
     while (!KeyPressed()) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keystrokes.h"
 #include "platform/palette.h"
 #include "platform/pit/tick_clock.h"
 #include "platform/platform.h"
@@ -660,10 +661,7 @@ TEST_F(SdlHostTest, EscSkipsTheTitleAndOnlyTimeChanges) {
     std::function<void()> esc;
   };
   const Case cases[] = {
-      {"a scripted Esc",
-       [&] {
-         timeline_.AddKey(host_->Ticks() + 5, {27, 1});
-       }},
+      {"a scripted Esc", [&] { timeline_.AddKey(host_->Ticks() + 5, keys::Esc); }},
       {"a typed Esc", [&] { Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }},
   };
   for (const Case& c : cases) {
