@@ -6,6 +6,7 @@
 #include "platform/keystrokes.h"
 #include "platform/platform.h"
 #include "support/logic_state.h"
+#include "support/program_exit.h"
 
 namespace mukha::testing {
 namespace {
@@ -88,15 +89,12 @@ TEST_F(Headless, WaitingForAKeyWithNoneLeftEndsTheRun) {
   EXPECT_EQ(ReadKey(), 'a');
   EXPECT_EQ(host.Ticks(), 4u);
   WaitTicks(3);
-  try {
-    ReadKey();
-    ADD_FAILURE() << "ReadKey returned with nothing to read";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 1);
-    EXPECT_FALSE(exit.banner);
-    EXPECT_EQ(exit.message,
-              "headless run: the program waits for a key at tick 7 and the script has none left");
-  }
+  const auto exit = CatchProgramExit([] { ReadKey(); });
+  ASSERT_TRUE(exit) << "ReadKey returned with nothing to read";
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_FALSE(exit->banner);
+  EXPECT_EQ(exit->message,
+            "headless run: the program waits for a key at tick 7 and the script has none left");
 }
 
 TEST_F(Headless, PollingRunsOnToTheEndOfTheRun) {

@@ -14,25 +14,19 @@ namespace mukha::testing {
 namespace {
 
 // Both wing frames are made opaque: the pixels the catalogue leaves 0 get colour 201, so the
-// fly covers its whole block whatever the catalogue holds. The bank is put back afterwards.
+// fly covers its whole block whatever the catalogue holds. The fixture's reset clears the
+// bank again after each test.
 class Rules : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
     LoadFont();
     LoadSprites();
-    saved_ = {SpriteBank[0], SpriteBank[1]};
     for (int s = 0; s < 2; ++s) {
       for (int i = 0; i < 256; ++i)
         if (SpriteBank[s][i] == 0) SpriteBank[s][i] = 201;
     }
   }
-  void TearDown() override {
-    SpriteBank[0] = saved_[0];
-    SpriteBank[1] = saved_[1];
-    PlatformTest::TearDown();
-  }
-  std::array<Sprite, 2> saved_{};
 };
 
 TEST_F(Rules, TextsStandAsLaidOut) {

@@ -24,6 +24,7 @@
 #include "platform/recording.h"
 #include "support/logic_state.h"
 #include "support/png_read.h"
+#include "support/program_exit.h"
 #include "support/run_binary.h"
 #include "title/title.h"
 
@@ -315,13 +316,10 @@ TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
 
 TEST_F(SdlHostTest, ClosingTheWindowLeavesWithTheBanner) {
   Window(SDL_WINDOWEVENT_CLOSE);
-  try {
-    Pump();
-    FAIL() << "closing the window did not end the program";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-    EXPECT_TRUE(exit.banner);
-  }
+  const auto exit = testing::CatchProgramExit([&] { Pump(); });
+  ASSERT_TRUE(exit) << "closing the window did not end the program";
+  EXPECT_EQ(exit->code, 0);
+  EXPECT_TRUE(exit->banner);
 }
 
 // A playback takes its keys from the recording: the keyboard and gamepad are ignored, the hot
@@ -336,13 +334,10 @@ class SdlPlaybackTest : public SdlHostTest {
     StartPlayback(recording, "run.rec", timeline_);
   }
   void ExpectStopped() {
-    try {
-      Pump();
-      ADD_FAILURE() << "Esc did not stop the playback";
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.code, 0);
-      EXPECT_TRUE(exit.banner);
-    }
+    const auto exit = testing::CatchProgramExit([&] { Pump(); });
+    ASSERT_TRUE(exit) << "Esc did not stop the playback";
+    EXPECT_EQ(exit->code, 0);
+    EXPECT_TRUE(exit->banner);
   }
 };
 
