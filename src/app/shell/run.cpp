@@ -11,6 +11,7 @@
 #include "game/practice.h"
 #include "headless/headless_host.h"
 #include "platform/recording.h"
+#include "program/logic_state.h"
 #include "program/main_loop.h"
 #include "shell/errors.h"
 #include "shell/script.h"
