@@ -34,12 +34,12 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
           video_->Exposed();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (settings_.focusPause && graphics_) SetPaused(PausedByFocus, true);
+          if (settings_.focusPause && graphics_) SetPaused(Pause::Away, true);
           repeat_.Clear();
           arcadeKeys_.Clear();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          SetPaused(PausedByFocus, false);
+          SetPaused(Pause::Away, false);
           break;
         default:
           break;
@@ -95,7 +95,7 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   }
   lastKeyRepeated_ = key.repeat != 0;
   lastScancode_ = key.keysym.scancode;
-  if (pausedBy_) return;
+  if (pause_.Paused()) return;
   auto stroke = KeystrokeForKey(key.keysym.sym, key.keysym.mod);
   // The Esc that skips the title is the host's, and so are its repeats.
   if (stroke && Skippable() && stroke->charCode == keys::Esc.charCode) {
@@ -107,7 +107,7 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 bool SdlHost::TakesKey(Keystroke key) {
-  if (pausedBy_ || !Skippable() || key.charCode != keys::Esc.charCode ||
+  if (pause_.Paused() || !Skippable() || key.charCode != keys::Esc.charCode ||
       key.scanCode != keys::Esc.scanCode) {
     return false;
   }
@@ -116,7 +116,7 @@ bool SdlHost::TakesKey(Keystroke key) {
 }
 
 void SdlHost::HandleText(const char* text) {
-  if (pausedBy_ || (ownKeyRepeat_ && lastKeyRepeated_)) return;
+  if (pause_.Paused() || (ownKeyRepeat_ && lastKeyRepeated_)) return;
   // Alt with a letter types nothing on a PC keyboard (AltGr on the layouts that have it does).
   const SDL_Keymod mod = SDL_GetModState();
   if ((mod & KMOD_ALT) && !(mod & KMOD_MODE)) return;
@@ -146,7 +146,7 @@ void SdlHost::HandleHotKey(HotKey hot) {
       if (graphics_) TakeScreenshot();
       break;
     case HotKey::Pause:
-      if (graphics_) SetPaused(PausedByKey, !(pausedBy_ & PausedByKey));
+      if (graphics_) SetPaused(Pause::PauseKey, !pause_.PausedBy(Pause::PauseKey));
       break;
     case HotKey::Mute:
       muted_ = !muted_;
@@ -191,7 +191,7 @@ void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) 
   }
   // The gamepad's Esc skips the title as the keyboard's does.
   if (TakesKey(key)) return;
-  if (!pausedBy_) Type(key, source);
+  if (!pause_.Paused()) Type(key, source);
 }
 
 void SdlHost::HandleStick(SDL_JoystickID id, std::uint8_t axis, int value) {
