@@ -10,6 +10,7 @@
 
 #include "game/practice.h"
 #include "headless/headless_host.h"
+#include "platform/output_file.h"
 #include "platform/recording.h"
 #include "program/main_loop.h"
 #include "shell/errors.h"
