@@ -1,7 +1,8 @@
 // The desktop host's class, shared by the files that implement it: sdl_host.cpp (opening,
 // closing, the tone, the display mode), sdl_events.cpp (host events, keys, gamepads, hot keys),
-// sdl_pause.cpp (the pause and the window title) and sdl_wait.cpp (polling and waiting for
-// the next tick or event). Nothing outside these files includes it.
+// sdl_screenshot.cpp (F12's screenshot), sdl_pause.cpp (the pause and the window title) and
+// sdl_wait.cpp (polling and waiting for the next tick or event). Nothing outside these files
+// includes it.
 #pragma once
 
 #include <SDL.h>
@@ -75,6 +76,8 @@ class SdlHost final : public WindowHost {
   // also runs in the middle of a step, when the picture is half drawn).
   void Present();
   void HandleEvent(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& window);
+  void HandleButton(const SDL_ControllerButtonEvent& button, bool down);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleText(const char* text);
   void HandleHotKey(HotKey hot);
@@ -88,6 +91,8 @@ class SdlHost final : public WindowHost {
   // Pauses for `reason`, or ends the pause for it, with what the window does about it.
   void SetPaused(Pause::Reason reason, bool on);
   void UpdateTitle();
+  // F12: the Screen (and with --screenshot-as-seen the picture as the window shows it) into
+  // new files in the screenshot folder.
   void TakeScreenshot();
   // Shows the Screen and waits until something can happen: a host event, the script's next
   // event, a repeat, a held-back frame.
