@@ -97,6 +97,20 @@ TEST_F(Headless, WaitingForAKeyWithNoneLeftEndsTheRun) {
             "headless run: the program waits for a key at tick 7 and the script has none left");
 }
 
+// Each empty poll moves time on by a thousandth of a tick, until the one that finds the loop
+// only polling (PollingLoop) goes straight to the next event: the polls and the ticks at which
+// a menu sees its keys, which the recordings made here write down.
+TEST_F(Headless, EmptyPollsMoveTimeByThousandthsUntilTheLoopOnlyPolls) {
+  timeline.AddKey(50, {'a', 0});
+  for (std::uint64_t polls = 1; polls < PollingLoop::EmptyPollsInARow; ++polls) {
+    ASSERT_FALSE(KeyPressed());
+    ASSERT_EQ(host.Time(), static_cast<double>(polls) / HeadlessHost::Fraction);
+  }
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(host.Time(), 50.0);
+  EXPECT_TRUE(KeyPressed());
+}
+
 TEST_F(Headless, PollingRunsOnToTheEndOfTheRun) {
   timeline.SetUntil(800'000);
   long polls = 0;

@@ -21,6 +21,7 @@
 #include "platform/palette.h"
 #include "platform/pit/tick_clock.h"
 #include "platform/platform.h"
+#include "platform/polling.h"
 #include "platform/recording.h"
 #include "support/logic_state.h"
 #include "support/png_read.h"
@@ -392,8 +393,13 @@ TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
 // the poll that drains the key returns at once, so the loop acts on it without waiting for
 // the next event (the key's release may come a long time later).
 TEST_F(SdlHostTest, ThePollThatDrainsAKeyReturnsAtOnce) {
-  for (int i = 0; i < 40; ++i)
+  const std::int64_t start = clock_.NowNs();
+  for (std::uint64_t i = 1; i < PollingLoop::EmptyPollsInARow; ++i)
     ASSERT_FALSE(KeyPressed());
+  EXPECT_EQ(clock_.NowNs(), start) << "the polls before blocking return at once";
+  for (int i = 0; i < 8; ++i)
+    ASSERT_FALSE(KeyPressed());
+  EXPECT_GT(clock_.NowNs(), start) << "then polling blocks";
   Hold(SDLK_DOWN, SDL_SCANCODE_DOWN, true);
   while (!KeyPressed()) {
   }

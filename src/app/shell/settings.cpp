@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/recording.h"
+#include "platform/output_file.h"
 #include "shell/options.h"
 #include "shell/script.h"
 
