@@ -20,6 +20,9 @@ struct RunResult {
 struct SignalWhenReady {
   int signal = 0;  // 0: none
   std::string readyFile;
+  // With SIGSTOP: SIGCONT this many milliseconds later, as a busy or suspended machine would
+  // hold the program up.
+  int resumeAfterMs = 0;
 };
 
 // Runs MUKHA_BINARY with `args` in the environment the tests run in, changed by `env`: an

@@ -1,5 +1,8 @@
 #include "platform/recording.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace mukha {
 
 namespace {
@@ -8,13 +11,19 @@ namespace {
 struct Session {
   bool recording = false;
   bool playing = false;
-  Recording out;  // what is being recorded
-  Recording in;   // what is being played
+  bool keepsTime = false;  // the playback follows the recording's time track
+  Recording out;           // what is being recorded
+  Recording in;            // what is being played
   std::string name;
   RunPosition at;
   bool inCall = false;  // inside a wait or a poll
+  bool inWait = false;  // inside a wait
+  std::int32_t waitTicks = 0;
+  // The tick at the last place the clock was read, and at the start of the current wait.
+  std::uint64_t tick = 0;
+  std::uint64_t waitStart = 0;
   std::uint64_t maxPolls = 0;
-  std::size_t nextKey = 0, nextSeed = 0, nextCheckpoint = 0;
+  std::size_t nextKey = 0, nextSeed = 0, nextCheckpoint = 0, nextPoint = 0;
   bool endedByPlayback = false;
   bool desynchronised = false;
 };
@@ -35,25 +44,61 @@ std::string DesyncMessage() {
   throw ProgramExit{3, false, DesyncMessage()};
 }
 
+// Brings the host's clock to the recorded tick, where the playback keeps the recorded time.
+void Follow(std::uint64_t tick, bool waiting) {
+  if (!CurrentHost().FollowRecordedTick(tick, waiting) || CurrentHost().Ticks() != tick) Desync();
+}
+
 [[noreturn]] void EndAsRecorded() {
+  const RecordingEnd& end = session.in.end;
+  if (session.keepsTime) Follow(end.tick, session.inWait);
   session.endedByPlayback = true;
-  throw ProgramExit{session.in.end.exitCode, session.in.end.banner, {}};
+  throw ProgramExit{end.exitCode, end.banner, end.message};
+}
+
+// A place where the clock is read (ClockPlace), with the tick it would show on a host that
+// is never late and never idles. A playback that keeps the time brings the host to the
+// recorded tick; a recording writes down where the host's differs.
+void ReadClock(std::uint64_t place, std::uint64_t predicted, bool waiting) {
+  std::uint64_t tick = predicted;
+  if (session.keepsTime) {
+    const auto& track = session.in.timeTrack;
+    const ClockPlace here{session.at.waits, place};
+    if (session.nextPoint < track.size() && track[session.nextPoint].at < here) Desync();
+    if (session.nextPoint < track.size() && track[session.nextPoint].at == here) {
+      tick = track[session.nextPoint++].tick;
+    }
+    Follow(tick, waiting);
+  } else if (session.recording) {
+    tick = CurrentHost().Ticks();
+  }
+  if (session.recording && tick != predicted) {
+    session.out.timeTrack.push_back({{session.at.waits, place}, tick});
+  }
+  session.tick = tick;
 }
 
 void TakeCheckpoint() {
   const std::uint64_t interval =
       session.playing ? session.in.checkpointInterval : session.out.checkpointInterval;
   if (session.at.waits % interval != 0) return;
-  const std::uint64_t hash = StateHash();
+  const DigestKind outKind = DigestOfFormat(RecordingFormat);
+  std::uint64_t hash = 0;
   if (session.playing) {
+    const DigestKind inKind = DigestOfFormat(session.in.format);
+    hash = StateHash(inKind);
     const auto& checkpoints = session.in.checkpoints;
     if (session.nextCheckpoint >= checkpoints.size() ||
-        checkpoints[session.nextCheckpoint].hash != hash) {
+        checkpoints[session.nextCheckpoint].hash != hash ||
+        (session.keepsTime && checkpoints[session.nextCheckpoint].tick != session.tick)) {
       Desync();
     }
     ++session.nextCheckpoint;
+    if (inKind != outKind && session.recording) hash = StateHash(outKind);
+  } else {
+    hash = StateHash(outKind);
   }
-  if (session.recording) session.out.checkpoints.push_back({CurrentHost().Ticks(), hash});
+  if (session.recording) session.out.checkpoints.push_back({session.tick, hash});
 }
 
 // The playback at a new wait or poll: ends where the recorded run ended, and stops at once
@@ -70,23 +115,50 @@ void FollowRecording() {
   if (session.at.polls > end.maxPolls) Desync();
 }
 
+// The end's message as one line: control characters as \xNN.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      line += escaped;
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 void SetStateDigest(StateDigestFn fn) {
   stateDigest = fn;
 }
 
-std::uint64_t StateHash() {
-  Digest digest;
+std::uint64_t StateHash(DigestKind kind) {
+  Digest digest(kind);
   recording_hooks::AddPlatformState(digest);
   if (stateDigest) stateDigest(digest);
   return digest.Value();
 }
 
-void StartRecording(std::string programVersion,
+std::uint64_t IdealWaitEnd(std::uint64_t start, std::int32_t n) {
+  // As WaitTicks counts: the plain difference of the low bytes, at most 256 ticks.
+  const int s = static_cast<int>(start & 0xFF);
+  std::uint64_t tick = start;
+  while (std::abs(static_cast<int>(tick & 0xFF) - s) < n && tick < start + 256)
+    ++tick;
+  return tick;
+}
+
+void StartRecording(std::string programVersion, std::uint32_t logicVersion,
                     std::vector<std::pair<std::string, std::uint64_t>> logicOptions) {
   session.recording = true;
   session.out = Recording{};
+  session.out.format = RecordingFormat;
+  session.out.logicVersion = logicVersion;
   session.out.programVersion = std::move(programVersion);
   session.out.logicOptions = std::move(logicOptions);
   if (session.playing) session.out.checkpointInterval = session.in.checkpointInterval;
@@ -96,6 +168,8 @@ void StartPlayback(Recording recording, std::string name, Timeline& timeline) {
   session.playing = true;
   session.in = std::move(recording);
   session.name = std::move(name);
+  session.keepsTime = session.in.format >= 2;
+  if (session.keepsTime) return;
   for (const RecordedKey& key : session.in.keys)
     timeline.AddMark(key.tick);
   timeline.AddMark(session.in.end.tick);
@@ -107,6 +181,10 @@ bool RecordingActive() {
 
 bool PlaybackActive() {
   return session.playing;
+}
+
+bool PlaybackKeepsTime() {
+  return session.keepsTime;
 }
 
 bool PlaybackKeyOverdue(std::uint64_t tick) {
@@ -126,15 +204,21 @@ std::optional<std::string> FinishPlayback(bool returned) {
     // Ended by a key of the player's (Esc), --until or the host: nothing to compare.
     if (!returned) return std::nullopt;
     if (r.end.kind != EndKind::Returned || session.at != r.end.at) return DesyncMessage();
+    if (session.keepsTime) {
+      const bool reached = CurrentHost().FollowRecordedTick(r.end.tick, false);
+      if (!reached || CurrentHost().Ticks() != r.end.tick) return DesyncMessage();
+    }
   }
-  if (session.nextSeed != r.seeds.size() || StateHash() != r.end.hash) {
+  if (session.nextSeed != r.seeds.size() || StateHash(DigestOfFormat(r.format)) != r.end.hash ||
+      session.nextPoint != r.timeTrack.size()) {
     session.nextCheckpoint = r.checkpoints.size();
     return DesyncMessage();
   }
   return std::nullopt;
 }
 
-Recording FinishRecording(bool returned, std::uint64_t tick, int code, bool banner) {
+Recording FinishRecording(bool returned, std::uint64_t tick, int code, bool banner,
+                          const std::string& message) {
   Recording recording = std::move(session.out);
   session.recording = false;
   RecordingEnd& end = recording.end;
@@ -143,8 +227,9 @@ Recording FinishRecording(bool returned, std::uint64_t tick, int code, bool bann
   end.tick = tick;
   end.exitCode = code;
   end.banner = banner;
+  end.message = OneLine(message);
   end.maxPolls = session.maxPolls;
-  end.hash = StateHash();
+  end.hash = StateHash(DigestOfFormat(recording.format));
   return recording;
 }
 
@@ -155,11 +240,14 @@ void ResetRecordingState() {
 
 namespace recording_hooks {
 
-void EnterWait() {
+void EnterWait(std::int32_t n) {
   ++session.at.waits;
   session.at.polls = 0;
-  session.inCall = true;
+  session.inCall = session.inWait = true;
   if (!session.recording && !session.playing) return;
+  ReadClock(WaitStartPlace, session.tick, true);
+  session.waitStart = session.tick;
+  session.waitTicks = n;
   TakeCheckpoint();
   if (session.playing) FollowRecording();
 }
@@ -168,11 +256,18 @@ void EnterPoll() {
   ++session.at.polls;
   session.inCall = true;
   if (session.at.polls > session.maxPolls) session.maxPolls = session.at.polls;
+  if (!session.recording && !session.playing) return;
+  ReadClock(PollPlace(session.at.polls), session.tick, false);
   if (session.playing) FollowRecording();
 }
 
 void LeaveCall() {
   session.inCall = false;
+  if (!session.inWait) return;
+  session.inWait = false;
+  if (session.recording || session.playing) {
+    ReadClock(WaitEndPlace, IdealWaitEnd(session.waitStart, session.waitTicks), true);
+  }
 }
 
 void KeysSeen(std::span<const Keystroke> keys) {

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/recording.h"
+
 namespace mukha {
 
 void HeadlessHost::AdvanceTo(std::uint64_t time) {
   timeline_.AdvanceVirtualClock(&time_, time, Fraction);
-  if (!timeline_.HasUntil() && Ticks() > timeline_.LastTick().value_or(0) + RunawayTicks) {
+  // A playback ends where the recorded run did, whatever the timeline holds.
+  if (!timeline_.HasUntil() && !PlaybackKeepsTime() &&
+      Ticks() > timeline_.LastTick().value_or(0) + RunawayTicks) {
     throw ProgramExit{1, false,
                       "headless run: nothing ended the program " + std::to_string(RunawayTicks) +
                           " ticks after the last scripted event (script a key that exits, or "
@@ -20,7 +24,20 @@ void HeadlessHost::SleepUntil(std::uint64_t tick) {
   AdvanceTo(tick * Fraction);
 }
 
+bool HeadlessHost::FollowRecordedTick(std::uint64_t tick, bool) {
+  if (Ticks() > tick) return false;
+  if (Ticks() < tick) AdvanceTo(tick * Fraction);
+  return true;
+}
+
 void HeadlessHost::Idle() {
+  if (PlaybackKeepsTime()) {
+    // The recorded time comes from the playback (FollowRecordedTick), never from an idle
+    // jump. An empty poll still moves time on by a thousandth, as it did in a headless
+    // recorded run, but never into the next tick, which only the recorded clock may begin.
+    if ((time_ + 1) % Fraction != 0) ++time_;
+    return;
+  }
   // Each empty poll moves time on by a thousandth of a tick, until the loop is found to do
   // nothing but poll (PollingLoop): nothing changes then until the next key, screenshot or
   // end of the run comes due, so time goes straight there. Events fire at the start of their
