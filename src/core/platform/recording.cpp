@@ -1,5 +1,6 @@
 #include "platform/recording.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +25,13 @@ struct Session {
   std::uint64_t waitStart = 0;
   std::uint64_t maxPolls = 0;
   std::size_t nextKey = 0, nextSeed = 0, nextCheckpoint = 0, nextPoint = 0;
+  // The first position where the playback has more to do than count: the next key's poll or
+  // the end, whichever comes first.
+  RunPosition nextStop;
+  // The place of the next point of the time track (the largest there is when none is left).
+  ClockPlace nextPointAt{UINT64_MAX, UINT64_MAX};
+  // Waits to go until the next checkpoint.
+  std::uint64_t untilCheckpoint = 0;
   bool endedByPlayback = false;
   bool desynchronised = false;
 };
@@ -46,7 +54,7 @@ std::string DesyncMessage() {
 
 // Brings the host's clock to the recorded tick, where the playback keeps the recorded time.
 void Follow(std::uint64_t tick, bool waiting) {
-  if (!CurrentHost().FollowRecordedTick(tick, waiting) || CurrentHost().Ticks() != tick) Desync();
+  if (!CurrentHost().FollowRecordedTick(tick, waiting)) Desync();
 }
 
 [[noreturn]] void EndAsRecorded() {
@@ -62,13 +70,17 @@ void Follow(std::uint64_t tick, bool waiting) {
 void ReadClock(std::uint64_t place, std::uint64_t predicted, bool waiting) {
   std::uint64_t tick = predicted;
   if (session.keepsTime) {
-    const auto& track = session.in.timeTrack;
     const ClockPlace here{session.at.waits, place};
-    if (session.nextPoint < track.size() && track[session.nextPoint].at < here) Desync();
-    if (session.nextPoint < track.size() && track[session.nextPoint].at == here) {
+    if (session.nextPointAt <= here) {
+      if (session.nextPointAt < here) Desync();
+      const auto& track = session.in.timeTrack;
       tick = track[session.nextPoint++].tick;
+      session.nextPointAt = session.nextPoint < track.size() ? track[session.nextPoint].at
+                                                             : ClockPlace{UINT64_MAX, UINT64_MAX};
     }
-    Follow(tick, waiting);
+    // Where the recorded clock stood still since the last place, the host is there already
+    // (a window host running late is brought back where it next moves on).
+    if (tick != session.tick) Follow(tick, waiting);
   } else if (session.recording) {
     tick = CurrentHost().Ticks();
   }
@@ -79,9 +91,9 @@ void ReadClock(std::uint64_t place, std::uint64_t predicted, bool waiting) {
 }
 
 void TakeCheckpoint() {
-  const std::uint64_t interval =
+  if (--session.untilCheckpoint != 0) return;
+  session.untilCheckpoint =
       session.playing ? session.in.checkpointInterval : session.out.checkpointInterval;
-  if (session.at.waits % interval != 0) return;
   const DigestKind outKind = DigestOfFormat(RecordingFormat);
   std::uint64_t hash = 0;
   if (session.playing) {
@@ -104,15 +116,21 @@ void TakeCheckpoint() {
 // The playback at a new wait or poll: ends where the recorded run ended, and stops at once
 // when it has gone where the recorded run never went.
 void FollowRecording() {
+  const RecordingEnd& end = session.in.end;
+  if (session.at < session.nextStop) {
+    if (session.at.polls > end.maxPolls) Desync();
+    return;
+  }
   const auto& keys = session.in.keys;
   while (session.nextKey < keys.size() && keys[session.nextKey].seenAt == session.at)
     PushRecordedKeystroke(keys[session.nextKey++].key);
-  const RecordingEnd& end = session.in.end;
   if (end.kind == EndKind::InCall && session.at == end.at) EndAsRecorded();
   if (end.kind == EndKind::Elsewhere && session.at > end.at) EndAsRecorded();
   if (session.at > end.at) Desync();
   if (session.nextKey < keys.size() && keys[session.nextKey].seenAt < session.at) Desync();
   if (session.at.polls > end.maxPolls) Desync();
+  session.nextStop =
+      session.nextKey < keys.size() ? std::min(keys[session.nextKey].seenAt, end.at) : end.at;
 }
 
 // The end's message as one line: control characters as \xNN.
@@ -162,6 +180,8 @@ void StartRecording(std::string programVersion, std::uint32_t logicVersion,
   session.out.programVersion = std::move(programVersion);
   session.out.logicOptions = std::move(logicOptions);
   if (session.playing) session.out.checkpointInterval = session.in.checkpointInterval;
+  session.untilCheckpoint =
+      session.out.checkpointInterval - session.at.waits % session.out.checkpointInterval;
 }
 
 void StartPlayback(Recording recording, std::string name, Timeline& timeline) {
@@ -169,6 +189,10 @@ void StartPlayback(Recording recording, std::string name, Timeline& timeline) {
   session.in = std::move(recording);
   session.name = std::move(name);
   session.keepsTime = session.in.format >= 2;
+  const auto& keys = session.in.keys;
+  session.nextStop = keys.empty() ? session.in.end.at : std::min(keys[0].seenAt, session.in.end.at);
+  session.untilCheckpoint = session.in.checkpointInterval;
+  if (!session.in.timeTrack.empty()) session.nextPointAt = session.in.timeTrack[0].at;
   if (session.keepsTime) return;
   for (const RecordedKey& key : session.in.keys)
     timeline.AddMark(key.tick);

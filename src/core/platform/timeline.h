@@ -63,6 +63,10 @@ class Timeline {
   std::size_t nextMark_ = 0;
   std::optional<std::uint64_t> lastEvent_;  // of the keys, screenshots and marks
   std::optional<std::uint64_t> until_;
+  // The first tick at which Reach has anything to do: hosts reach the timeline at every poll
+  // and every tick, and almost always nothing is due.
+  std::uint64_t due_ = 0;
+  void UpdateDue();
 };
 
 }  // namespace mukha

@@ -25,9 +25,9 @@ void HeadlessHost::SleepUntil(std::uint64_t tick) {
 }
 
 bool HeadlessHost::FollowRecordedTick(std::uint64_t tick, bool) {
-  if (Ticks() > tick) return false;
-  if (Ticks() < tick) AdvanceTo(tick * Fraction);
-  return true;
+  const std::uint64_t now = Ticks();
+  if (now < tick) AdvanceTo(tick * Fraction);
+  return now <= tick;
 }
 
 void HeadlessHost::Idle() {
