@@ -174,7 +174,7 @@ TEST(SettingsTest, PathFollowsXdgConfigHomeAndWritesAtomically) {
   std::string text, error;
   EXPECT_TRUE(ReadSettingsFile(path, &text, &error)) << "a missing file reads as empty";
   EXPECT_TRUE(text.empty());
-  ASSERT_TRUE(WriteSettingsFile(path, "mute = yes\n", &error)) << error;
+  ASSERT_TRUE(WriteBackSettings(path, {{"mute", "yes"}}, &error)) << error;
   ASSERT_TRUE(ReadSettingsFile(path, &text, &error));
   EXPECT_EQ(text, "mute = yes\n");
   // Nothing else is left in the folder: the temporary file was renamed into place.
