@@ -37,9 +37,9 @@ TEST(OutputFile, ReplacesTheFileAtTheEndOfItsLinksAndKeepsTheLinks) {
   fs::create_directory(dir / "dotfiles");
   WriteFile(dir / "dotfiles/real.conf", "old\n");
   chmod((dir / "dotfiles/real.conf").c_str(), 0600);
-  fs::create_symlink("dotfiles/real.conf", dir / "link");           // relative, one folder up
-  fs::create_symlink(dir / "link", dir / "chain");                  // a link to a link
-  fs::create_symlink("dotfiles/new.conf", dir / "dangling");        // a link to nothing yet
+  fs::create_symlink("dotfiles/real.conf", dir / "link");     // relative, one folder up
+  fs::create_symlink(dir / "link", dir / "chain");            // a link to a link
+  fs::create_symlink("dotfiles/new.conf", dir / "dangling");  // a link to nothing yet
   struct Case {
     const char* path;
     const char* target;
@@ -62,8 +62,8 @@ TEST(OutputFile, ReplacesTheFileAtTheEndOfItsLinksAndKeepsTheLinks) {
   ASSERT_EQ(stat((dir / "dotfiles/real.conf").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(Names(dir / "dotfiles"), (std::vector<std::string>{"new.conf", "real.conf"}));
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"chain", "dangling", "dotfiles", "link",
-                                                         "plain.txt"}));
+  EXPECT_EQ(Names(dir.Path()),
+            (std::vector<std::string>{"chain", "dangling", "dotfiles", "link", "plain.txt"}));
 }
 
 TEST(OutputFile, WritesIntoAFifoAndADeviceAndRefusesAFolder) {

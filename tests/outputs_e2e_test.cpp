@@ -27,8 +27,8 @@ constexpr const char* ExitScript = "300 Down\n310 Down\n320 Enter\n";
 // The arguments of the game's run with one output, `option` onto `path`.
 std::vector<std::string> GameWith(const TempDir& dir, const std::string& option,
                                   const std::string& path) {
-  std::vector<std::string> args{"--headless", "--seed", "3", "--script", dir / "game.txt",
-                                "--until",    "3000"};
+  std::vector<std::string> args{"--headless",     "--seed",  "3",   "--script",
+                                dir / "game.txt", "--until", "3000"};
   if (option == "--screenshot") {
     args.insert(args.end(), {option, "1000:" + path});
   } else {
@@ -88,8 +88,8 @@ TEST(Outputs, OntoALinkAFifoADeviceOrAFolder) {
 
     const RunResult folder = RunMukha(GameWith(dir, option, nodes.folder));
     EXPECT_EQ(folder.exitCode, 2) << option;
-    EXPECT_EQ(folder.err, "mukha: " + option + ": cannot write '" + nodes.folder +
-                              "': it is a folder\n");
+    EXPECT_EQ(folder.err,
+              "mukha: " + option + ": cannot write '" + nodes.folder + "': it is a folder\n");
     EXPECT_TRUE(fs::is_empty(nodes.folder)) << option;
   }
 }
@@ -166,9 +166,9 @@ TEST(Outputs, TwoOntoOneFileAreRefused) {
   // A device takes any number of outputs.
   const OutputNodes nodes(dir / "nodes");
   if (!nodes.null.empty()) {
-    const RunResult run = RunMukha({"--headless", "--script", dir / "exit.txt", "--record",
-                                    nodes.null, "--trace-sound", nodes.null, "--screenshot",
-                                    "300:" + nodes.null});
+    const RunResult run =
+        RunMukha({"--headless", "--script", dir / "exit.txt", "--record", nodes.null,
+                  "--trace-sound", nodes.null, "--screenshot", "300:" + nodes.null});
     EXPECT_EQ(run.exitCode, 0) << run.err;
   }
 }
@@ -217,10 +217,10 @@ TEST(Outputs, SignalsEndAHeadlessRunWithTheBannerAndTheRecording) {
         close(fd);
       });
     };
-    const RunResult run = RunMukha({"--headless", "--seed", "5", "--until", "5000", "--record",
-                                    recording, "--screenshot", "2:" + ready, "--screenshot",
-                                    "100:" + nodes.fifo},
-                                   {}, {signal, ready, drain});
+    const RunResult run =
+        RunMukha({"--headless", "--seed", "5", "--until", "5000", "--record", recording,
+                  "--screenshot", "2:" + ready, "--screenshot", "100:" + nodes.fifo},
+                 {}, {signal, ready, drain});
     ended = true;
     if (reader.joinable()) reader.join();
     EXPECT_EQ(run.exitCode, 0) << strsignal(signal) << ": " << run.err;
@@ -237,9 +237,9 @@ TEST(Outputs, SignalsEndAHeadlessRunWithTheBannerAndTheRecording) {
 TEST(Outputs, ErrorLinesShowControlCharactersAsHex) {
   const TempDir dir;
   WriteFile(dir / "exit.txt", ExitScript);
-  ASSERT_EQ(RunMukha({"--headless", "--script", dir / "exit.txt", "--record", dir / "exit.rec"})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      RunMukha({"--headless", "--script", dir / "exit.txt", "--record", dir / "exit.rec"}).exitCode,
+      0);
   Recording recording;
   const std::string bytes = ReadFile(dir / "exit.rec");
   ASSERT_EQ(DecodeRecording({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
@@ -256,10 +256,9 @@ TEST(Outputs, ErrorLinesShowControlCharactersAsHex) {
     std::string line;
   } cases[] = {
       {{"--play", dir / "odd.rec"},
-       dir / "odd.rec" +
-           ": recorded with the option 'start\\x0akills\\x1b[2J', which this program does not know"},
-      {{"--script", dir / "odd.txt"},
-       dir / "odd.txt" + ":1: unknown key '\\x1b]0;title\\x07'"},
+       dir / "odd.rec" + ": recorded with the option 'start\\x0akills\\x1b[2J', which this program "
+                         "does not know"},
+      {{"--script", dir / "odd.txt"}, dir / "odd.txt" + ":1: unknown key '\\x1b]0;title\\x07'"},
       {{"--script", newline}, dir / "new\\x0aline.txt: cannot open the script"},
       {{"--scale", "\n"}, "--scale: '\\x0a' is not in 1..12"},
       {{"--record", newline + "/x"}, "--record: cannot write '" + dir / "new\\x0aline.txt/x'"},

@@ -135,8 +135,8 @@ TEST(SettingsTest, AByteOrderMarkACommentAfterAValueAndAKeyGivenTwice) {
             "\xEF\xBB\xBFmute = yes\n");
 
   const FileSettings comment = ParseSettings("volume = 20 # quiet\n", "m.conf", &warnings);
-  EXPECT_EQ(warnings, std::vector<std::string>{
-                          "m.conf:1: 'volume' wants 0 to 100, not '20 # quiet'"});
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"m.conf:1: 'volume' wants 0 to 100, not '20 # quiet'"});
   EXPECT_FALSE(comment.Sets("volume"));
 
   warnings.clear();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
 #include "platform/output_file.h"
+#include "platform/palette.h"
 #include "png/png_file.h"
 #include "sprites/icon.h"
 #include "sprites/sprites.h"

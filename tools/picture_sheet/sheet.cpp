@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/palette.h"
 #include "platform/output_file.h"
+#include "platform/palette.h"
 #include "png/png_file.h"
 
 namespace mukha::sheet {

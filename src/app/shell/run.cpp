@@ -180,7 +180,8 @@ int Run(int argc, char** argv, Frontend& frontend) {
 
   // A reader gone from a pipe on standard output is a failed write (said, exit code 1), not
   // the end of the program before the recording and the settings are written.
-  struct sigaction pipe {}, oldPipe{};
+  struct sigaction pipe {
+  }, oldPipe{};
   pipe.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &pipe, &oldPipe);
   struct PipeRestore {

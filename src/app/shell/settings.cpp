@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "platform/output_file.h"
-#include "shell/options.h"
 #include "shell/errors.h"
+#include "shell/options.h"
 #include "shell/script.h"
 
 namespace mukha {

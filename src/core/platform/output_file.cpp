@@ -80,8 +80,8 @@ OutputTarget ResolveOutput(const std::string& path) {
         return target;
       }
       link.resize(static_cast<std::size_t>(n));
-      current = link.front() == '/' ? link
-                                    : (std::filesystem::path(FolderOf(current)) / link).string();
+      current =
+          link.front() == '/' ? link : (std::filesystem::path(FolderOf(current)) / link).string();
       continue;
     }
     target.path = current;
@@ -144,8 +144,8 @@ bool OutputFile::Open(const std::string& path, Existing existing, std::string* e
   // own (and, for root, its owner).
   const std::string folder = FolderOf(target_);
   struct stat old {};
-  const bool replacing = target.kind == OutputTarget::RegularFile &&
-                         stat(target_.c_str(), &old) == 0;
+  const bool replacing =
+      target.kind == OutputTarget::RegularFile && stat(target_.c_str(), &old) == 0;
   // An unnamed file can be given a name only through /proc.
   if (access("/proc/self/fd", X_OK) == 0) {
     fd_ = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);

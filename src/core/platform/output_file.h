@@ -78,12 +78,12 @@ class OutputFile {
   bool Link();
   void Close();
 
-  std::string path_;        // as the caller named it, for messages
-  std::string target_;      // where the file goes
-  std::string temporary_;   // the named temporary file, where there is no O_TMPFILE
+  std::string path_;       // as the caller named it, for messages
+  std::string target_;     // where the file goes
+  std::string temporary_;  // the named temporary file, where there is no O_TMPFILE
   Existing existing_ = Existing::Replace;
-  bool stream_ = false;     // a device or FIFO, written straight into
-  bool unnamed_ = false;    // an O_TMPFILE
+  bool stream_ = false;   // a device or FIFO, written straight into
+  bool unnamed_ = false;  // an O_TMPFILE
   bool failed_ = false;
   int fd_ = -1;
   std::FILE* file_ = nullptr;
@@ -91,9 +91,8 @@ class OutputFile {
 
 // Writes `bytes` as the whole of the output `path` (an older file of that name replaced, or
 // kept with `Existing::Keep`). On failure returns a one-line reason, and nothing is left.
-std::optional<std::string> WriteOutputFile(const std::string& path,
-                                           std::span<const std::uint8_t> bytes,
-                                           OutputFile::Existing existing =
-                                               OutputFile::Existing::Replace);
+std::optional<std::string> WriteOutputFile(
+    const std::string& path, std::span<const std::uint8_t> bytes,
+    OutputFile::Existing existing = OutputFile::Existing::Replace);
 
 }  // namespace mukha

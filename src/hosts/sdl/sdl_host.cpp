@@ -49,7 +49,8 @@ void HangUpAsTerminate(int) {
 
 // Takes SIGHUP where SDL has taken SIGTERM and nothing has taken SIGHUP (nohup ignores it).
 bool TakeHangUp() {
-  struct sigaction hangUp {}, terminate{};
+  struct sigaction hangUp {
+  }, terminate{};
   if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_DFL ||
       sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
       terminate.sa_handler == SIG_IGN) {
