@@ -288,7 +288,8 @@ TEST(RecordingWindowHost, RecordedInTheWindowPlaysBackHeadlessAtTheSameTicks) {
                                          "--trace-sound", dir + "/window-trace.txt"};
   for (const std::string& arg : shotArgs("window-"))
     recordArgs.push_back(arg);
-  const RunResult recorded = RunMukha(recordArgs, Dummy, {SIGSTOP, dir + "/window-370.png", 1500});
+  const RunResult recorded =
+      RunMukha(recordArgs, Dummy, {SIGSTOP, dir + "/window-370.png", {}, 1500});
   ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
   ASSERT_EQ(recorded.out, ExitBannerText());
   const Recording recording = ReadRecording(dir + "/window.rec");

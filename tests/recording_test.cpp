@@ -190,9 +190,6 @@ TEST(RecordingFile, EveryDamagedFileGetsItsOneMessage) {
   changed("a checkpoint missing", [](Recording& r) { r.checkpoints.pop_back(); });
   changed("logic version 0", [](Recording& r) { r.logicVersion = 0; });
   changed("a program version with an escape", [](Recording& r) { r.programVersion = "2\x1b[2J"; });
-  changed("an option's name of two lines", [](Recording& r) {
-    r.logicOptions = {{"start\nkills", 1}};
-  });
   changed("an end message of two lines", [](Recording& r) { r.end.message = "one\ntwo"; });
   changed("a run that ended by itself without its banner", [](Recording& r) {
     r.end.kind = EndKind::Returned;

@@ -135,6 +135,7 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
         kill(pid, interrupt.signal);
         signalled = true;
         stopped = std::chrono::steady_clock::now();
+        if (interrupt.afterSignal) interrupt.afterSignal();
       }
       if (signalled && !resumed &&
           std::chrono::steady_clock::now() >

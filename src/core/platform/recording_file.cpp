@@ -21,13 +21,12 @@ std::uint64_t FileHash(std::uint16_t format, std::span<const std::uint8_t> bytes
   return Digest::Of(DigestOfFormat(format), bytes.data(), bytes.size());
 }
 
-// The program's version and the options' names: a word of printable ASCII.
-bool IsWord(const std::string& text, bool name) {
+// The program's version: a word of printable ASCII. (An option's name may be anything: one
+// the program does not know is refused by its name.)
+bool IsWord(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
-    const bool ok =
-        name ? (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' : c > ' ' && c < 0x7F;
-    if (!ok) return false;
+    if (c <= ' ' || c >= 0x7F) return false;
   }
   return true;
 }
@@ -129,12 +128,11 @@ bool ReadStart(BodyReader& in, Recording* out) {
     out->logicVersion = static_cast<std::uint32_t>(value);
   }
   if (!in.Text(&out->programVersion, "program version")) return false;
-  if (!IsWord(out->programVersion, false)) return in.Fail("program version");
+  if (!IsWord(out->programVersion)) return in.Fail("program version");
   if (!in.Limited(&n, MaxLogicOptions, "logic options")) return false;
   for (std::uint64_t i = 0; i < n; ++i) {
     std::string name;
     if (!in.Text(&name, "logic option") || !in.Varint(&value, "logic option")) return false;
-    if (!IsWord(name, true)) return in.Fail("logic option");
     out->logicOptions.emplace_back(std::move(name), value);
   }
   if (!in.Count(&n, 8, "seeds")) return false;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "headless/stop_signals.h"
 #include "platform/recording.h"
 
 namespace mukha {
 
 void HeadlessHost::AdvanceTo(std::uint64_t time) {
+  // Ctrl+C, SIGTERM or SIGHUP: the run ends here, as closing the window ends a window's.
+  if (StopSignalCaught()) throw ProgramExit{0, true, {}};
   timeline_.AdvanceVirtualClock(&time_, time, Fraction);
   // A playback ends where the recorded run did, whatever the timeline holds.
   if (!timeline_.HasUntil() && !PlaybackKeepsTime() &&
@@ -35,6 +38,7 @@ void HeadlessHost::Idle() {
     // The recorded time comes from the playback (FollowRecordedTick), never from an idle
     // jump. An empty poll still moves time on by a thousandth, as it did in a headless
     // recorded run, but never into the next tick, which only the recorded clock may begin.
+    if (StopSignalCaught()) throw ProgramExit{0, true, {}};
     if ((time_ + 1) % Fraction != 0) ++time_;
     return;
   }
