@@ -68,6 +68,11 @@ void Follow(std::uint64_t tick, bool waiting) {
 // is never late and never idles. A playback that keeps the time brings the host to the
 // recorded tick; a recording writes down where the host's differs.
 void ReadClock(std::uint64_t place, std::uint64_t predicted, bool waiting) {
+  // The common case of a playback: no point here, and the clock where it was.
+  if (session.keepsTime && !session.recording && predicted == session.tick &&
+      ClockPlace{session.at.waits, place} < session.nextPointAt) {
+    return;
+  }
   std::uint64_t tick = predicted;
   if (session.keepsTime) {
     const ClockPlace here{session.at.waits, place};

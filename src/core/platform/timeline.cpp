@@ -50,8 +50,7 @@ void Timeline::UpdateDue() {
   due_ = NextEventTick().value_or(UINT64_MAX);
 }
 
-void Timeline::Reach(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke), void* context) {
-  if (tick < due_) return;
+void Timeline::Fire(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke), void* context) {
   while (nextMark_ < marks_.size() && marks_[nextMark_] <= tick)
     ++nextMark_;
   for (;;) {
