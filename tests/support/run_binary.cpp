@@ -132,6 +132,9 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
     auto stopped = start;
     while (waitpid(pid, &status, WNOHANG) == 0) {
       if (!signalled && std::filesystem::exists(interrupt.readyFile)) {
+        // A stop lands half a tick after the program showed it was ready, while it sleeps
+        // between two steps, as a machine holding it up mostly finds it.
+        if (interrupt.signal == SIGSTOP) std::this_thread::sleep_for(std::chrono::milliseconds(25));
         kill(pid, interrupt.signal);
         signalled = true;
         stopped = std::chrono::steady_clock::now();

@@ -22,8 +22,8 @@ struct SignalWhenReady {
   int signal = 0;  // 0: none
   std::string readyFile;
   std::function<void()> afterSignal = {};  // called once the signal is sent
-  // With SIGSTOP: SIGCONT this many milliseconds later, as a busy or suspended machine would
-  // hold the program up.
+  // With SIGSTOP (sent half a tick after the file appears): SIGCONT this many milliseconds
+  // later, as a busy or suspended machine would hold the program up.
   int resumeAfterMs = 0;
 };
 
