@@ -133,6 +133,41 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, last - first);
 }
 
+// The common line, "TICK KEY" with at most blanks and a comment around it, read in one pass:
+// Blank for a line with nothing but blanks or a comment, Key with *tick and *key set, and
+// Unclear for any other line, which the full reading takes on (and explains when it is
+// wrong). It takes only lines that the full reading reads the same.
+enum class Quick { Blank, Key, Unclear };
+
+Quick ReadQuickly(std::string_view line, std::uint64_t* tick, Keystroke* key) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while (p < end && IsBlank(*p))
+    ++p;
+  if (p == end || *p == '#') return Quick::Blank;
+  const char* const digits = p;
+  std::uint64_t n = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    if (p - digits == 13) return Quick::Unclear;
+    n = n * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  if (p == digits || n > MaxTick || p == end || (*p != ' ' && *p != '\t')) return Quick::Unclear;
+  while (p < end && IsBlank(*p))
+    ++p;
+  const char* const name = p;
+  while (p < end && !IsBlank(*p) && *p != '#')
+    ++p;
+  const std::string_view keyName(name, static_cast<std::size_t>(p - name));
+  while (p < end && IsBlank(*p))
+    ++p;
+  if (keyName.empty() || (p != end && *p != '#')) return Quick::Unclear;
+  const auto parsed = ParseKeyName(keyName);
+  if (!parsed) return Quick::Unclear;
+  *tick = n;
+  *key = *parsed;
+  return Quick::Key;
+}
+
 }  // namespace
 
 std::string Quoted(std::string_view text) {
@@ -165,8 +200,13 @@ bool ParseTickNumber(std::string_view text, std::uint64_t* value) {
 
 std::optional<Keystroke> ParseKeyName(std::string_view name) {
   for (const NamedKey& named : NamedKeys) {
-    // The first letters first: most names differ there, and the whole compare is a call.
-    if (!name.empty() && name[0] == named.name[0] && name == named.name) return named.key;
+    // Compared here letter by letter: the names are short, and most differ in length or in
+    // the first letter.
+    if (name.size() != named.name.size() || name[0] != named.name[0]) continue;
+    std::size_t i = 1;
+    while (i < name.size() && name[i] == named.name[i])
+      ++i;
+    if (i == name.size()) return named.key;
   }
   if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) {
     return Keystroke{static_cast<std::uint8_t>(name[0]), 0};
@@ -206,35 +246,42 @@ std::optional<std::string> LoadScript(const std::string& path, Timeline& timelin
     if (tooLong) {
       return where() + "the line is longer than " + std::to_string(MaxLineLength) + " characters";
     }
-    std::string_view text = line;
-    if (const auto hash = text.find('#'); hash != std::string_view::npos) {
-      text = text.substr(0, hash);
-    }
-    text = Trim(text);
-    if (text.empty()) continue;
-    const auto gap = FindGap(text);
-    if (gap == std::string_view::npos) return where() + "expected 'TICK KEY', got " + Quoted(line);
-    const std::string_view tickText = text.substr(0, gap);
-    const std::string_view keyText = Trim(text.substr(gap));
     std::uint64_t tick = 0;
-    if (!ParseTickNumber(tickText, &tick))
-      return where() + Quoted(tickText) + " is not a tick number (0 to " + std::to_string(MaxTick) +
-             ")";
-    if (FindGap(keyText) != std::string_view::npos) {
-      return where() + "expected one key after the tick, got " + Quoted(keyText);
-    }
-    const auto key = ParseKeyName(keyText);
-    if (!key) {
-      return where() + "unknown key " + Quoted(keyText) +
-             " (use Up Down Left Right Enter Esc Space, one printable character, char:N or "
-             "scan:N)";
+    Keystroke key;
+    const Quick quick = ReadQuickly(line, &tick, &key);
+    if (quick == Quick::Blank) continue;
+    if (quick == Quick::Unclear) {
+      std::string_view text = line;
+      if (const auto hash = text.find('#'); hash != std::string_view::npos) {
+        text = text.substr(0, hash);
+      }
+      text = Trim(text);
+      if (text.empty()) continue;
+      const auto gap = FindGap(text);
+      if (gap == std::string_view::npos)
+        return where() + "expected 'TICK KEY', got " + Quoted(line);
+      const std::string_view tickText = text.substr(0, gap);
+      const std::string_view keyText = Trim(text.substr(gap));
+      if (!ParseTickNumber(tickText, &tick))
+        return where() + Quoted(tickText) + " is not a tick number (0 to " +
+               std::to_string(MaxTick) + ")";
+      if (FindGap(keyText) != std::string_view::npos) {
+        return where() + "expected one key after the tick, got " + Quoted(keyText);
+      }
+      const auto parsed = ParseKeyName(keyText);
+      if (!parsed) {
+        return where() + "unknown key " + Quoted(keyText) +
+               " (use Up Down Left Right Enter Esc Space, one printable character, char:N or "
+               "scan:N)";
+      }
+      key = *parsed;
     }
     if (!keys.empty() && tick < lastTick) {
       return where() + "tick " + std::to_string(tick) + " comes before the previous line's " +
              std::to_string(lastTick);
     }
     lastTick = tick;
-    keys.push_back({static_cast<std::uint32_t>(tick), *key});
+    keys.push_back({static_cast<std::uint32_t>(tick), key});
   }
   if (reader.Failed()) return path + ": cannot read the script";
   for (const ScriptKey& key : keys)
