@@ -32,7 +32,8 @@ trap 'cleanup; rm -rf "$LOGS"' EXIT
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$LOGS/display" >/dev/null 2>&1 &
 STARTED+=($!)
 for _ in $(seq 200); do [ -s "$LOGS/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(cat "$LOGS/display")
+DISPLAY=:$(cat "$LOGS/display")
+export DISPLAY
 SDL_AUDIODRIVER=dummy KEY_PROBE_FILE=$LOGS/probe LD_PRELOAD=$PWD/$BUILD/key-probe.so \
   "$BUILD/mukha" --no-focus-pause --no-config >/dev/null 2>"$LOGS/mukha.err" &
 STARTED+=($!)
