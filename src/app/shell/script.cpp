@@ -105,7 +105,7 @@ class LineReader {
   bool ended_ = false;
   bool failed_ = false;
   static constexpr std::size_t BlockSize = 64 * 1024;
-  std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(BlockSize);
+  std::unique_ptr<char[]> block_{new char[BlockSize]};  // left as it is: read into before use
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   std::string spanning_;  // a line that began in an earlier block
