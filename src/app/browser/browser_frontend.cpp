@@ -13,7 +13,7 @@ class BrowserFrontend final : public Frontend {
 
   std::unique_ptr<Host> OpenWindow(const Options& options, Timeline& timeline,
                                    std::string*) override {
-    return MakeWebHost({options.volume, options.mute}, timeline);
+    return MakeWebHost({options.window.volume, options.window.mute}, timeline);
   }
 
   void KeepChanges() override {}

@@ -10,8 +10,10 @@
 
 #include "dom_keys/dom_keys.h"
 #include "platform/palette.h"
+#include "platform/pause.h"
 #include "platform/pit/tick_clock.h"
 #include "platform/platform.h"
+#include "platform/polling.h"
 #include "platform/speaker/speaker.h"
 
 // The page's side (page.js, bundled into mukha.js ahead of the program as `mukhaPage`).
@@ -42,12 +44,6 @@ enum PageEvent : int {
   PadKeystroke = 5,  // a gamepad's keystroke: character code and scan code in bytes 1 and 2
 };
 
-// A KeyPressed that finds nothing returns at once, as in a game step; a loop that keeps
-// polling without waiting for a tick blocks until a key, the script's next event or the
-// next tick, and one that still polls after that (the main menu) until a key or the script's
-// next event. (Never a busy wait for the clock: under headless Chromium's virtual time the
-// clock stands still while the program runs.)
-constexpr int PollsBeforeBlocking = 64;
 constexpr std::size_t LatenessSamples = 4096;
 // The audio blocks' host time is this far behind the callback: two blocks and 4 ms.
 constexpr double ExtraLatencySeconds = 0.004;
@@ -60,6 +56,8 @@ class WebHost final : public Host {
   WebHost(const WebSettings& settings, Timeline& timeline)
       : timeline_(timeline),
         clock_(NowNs()),
+        pause_(clock_),
+        polling_(timeline),
         volume_(settings.volume),
         muted_(settings.mute),
         rgba_(ScreenWidth * ScreenHeight) {
@@ -86,8 +84,6 @@ class WebHost final : public Host {
   void ResetTiming();
 
  private:
-  enum PauseReason : unsigned { PausedByKey = 1, PausedByHiding = 2 };
-
   static std::int64_t NowNs() { return std::llround(PageNowMs() * 1e6); }
   static double Seconds(double ms) { return ms / 1000; }
   void Present();
@@ -97,18 +93,16 @@ class WebHost final : public Host {
   // The same, or until the script's next event.
   void WaitForEvent(std::int64_t deadlineNs);
   void HandleEvent(int event, const char* text);
-  void SetPaused(PauseReason reason, bool on);
+  void SetPaused(Pause::Reason reason, bool on);
   float Gain() const { return muted_ ? 0.0f : VolumeGain(volume_); }
 
   Timeline& timeline_;
   TickClock clock_;
+  Pause pause_;
+  PollingLoop polling_;
   int volume_;
   bool muted_;
   bool graphics_ = false;
-  unsigned pausedBy_ = 0;
-  int idleStreak_ = 0;        // empty polls since the last wait or key
-  bool idleBlocked_ = false;  // and they have blocked once already
-  std::uint16_t tone_ = 0;
 
   // The picture last shown, to skip frames that changed nothing.
   std::array<std::uint8_t, ScreenWidth * ScreenHeight> shown_{};
@@ -154,11 +148,10 @@ void WebHost::Wait(std::int64_t deadlineNs, bool precise) {
 }
 
 void WebHost::SleepUntil(std::uint64_t tick) {
-  idleStreak_ = 0;
-  idleBlocked_ = false;
+  polling_.Restart();
   // The logic has drawn its step and waits: now it is shown.
   Present();
-  if (pausedBy_) {
+  if (pause_.Paused()) {
     Wait(-1);
     return;
   }
@@ -168,7 +161,7 @@ void WebHost::SleepUntil(std::uint64_t tick) {
   // the clock stands still while the program runs.)
   Wait(deadline, true);
   const std::int64_t now = NowNs();
-  if (now < deadline || pausedBy_) return;  // an event woke us
+  if (now < deadline || pause_.Paused()) return;  // an event woke us
   const double nowMs = static_cast<double>(now) / 1e6;
   if (wakes_ == 0) {
     firstWakeMs_ = nowMs;
@@ -187,22 +180,27 @@ void WebHost::SleepUntil(std::uint64_t tick) {
 }
 
 void WebHost::Idle() {
-  if (++idleStreak_ < PollsBeforeBlocking) return;
+  // A KeyPressed that finds nothing returns at once, as in a game step; a loop that keeps
+  // polling (PollingLoop) blocks until a key, the script's next event or the next tick, and
+  // one that still polls after that (the main menu) until a key or the script's next event.
+  // (Never a busy wait for the clock: under headless Chromium's virtual time the clock stands
+  // still while the program runs.)
+  if (!polling_.EmptyPoll()) return;
   Present();
   // The first time not past the next tick, so that a run of steps that poll and never wait
   // is held up by a tick at most.
-  const bool first = !idleBlocked_;
-  idleBlocked_ = true;
-  WaitForEvent(first && !pausedBy_ ? clock_.DeadlineNs(Ticks() + 1) : -1);
+  const bool first = polling_.JustStartedIdling();
+  WaitForEvent(first && !pause_.Paused() ? clock_.DeadlineNs(Ticks() + 1) : -1);
 }
 
 void WebHost::WaitForKey() {
+  polling_.Restart();
   Present();
   WaitForEvent(-1);
 }
 
 void WebHost::WaitForEvent(std::int64_t deadlineNs) {
-  if (!pausedBy_) {
+  if (!pause_.Paused()) {
     // The script's next key or end falls on its tick's boundary.
     if (auto next = timeline_.NextEventTick()) {
       const std::int64_t due = clock_.DeadlineNs(*next);
@@ -219,20 +217,16 @@ void WebHost::Pump() {
     HandleEvent(event, text);
     anything = true;
   }
-  const std::size_t fired = timeline_.Fired();
   timeline_.Reach(Ticks());
-  // A key gives the logic something to do: polling counts afresh, so that the poll that
-  // drains the keys returns at once instead of waiting for the next event.
-  if (anything || timeline_.Fired() != fired) {
-    idleStreak_ = 0;
-    idleBlocked_ = false;
-  }
+  // Whatever the page sent gives the logic something to do, as a key or a scripted event
+  // does: polling counts afresh.
+  if (anything) polling_.Restart();
 }
 
 void WebHost::HandleEvent(int event, const char* text) {
   switch (event & 0xFF) {
     case KeyEvent: {
-      if (pausedBy_) break;
+      if (pause_.Paused()) break;
       const std::string_view both(text);
       const auto gap = both.find('\n');
       if (gap == std::string_view::npos) break;
@@ -241,45 +235,35 @@ void WebHost::HandleEvent(int event, const char* text) {
       break;
     }
     case PadKeystroke:
-      if (!pausedBy_) {
+      if (!pause_.Paused()) {
         PushKeystroke(
             {static_cast<std::uint8_t>(event >> 8), static_cast<std::uint8_t>(event >> 16)});
       }
       break;
     case Hidden:
-      SetPaused(PausedByHiding, true);
+      SetPaused(Pause::Away, true);
       break;
     case Visible:
-      SetPaused(PausedByHiding, false);
+      SetPaused(Pause::Away, false);
       break;
     case PauseKey:
-      if (graphics_) SetPaused(PausedByKey, !(pausedBy_ & PausedByKey));
+      if (graphics_) SetPaused(Pause::PauseKey, !pause_.PausedBy(Pause::PauseKey));
       break;
     default:
       break;
   }
 }
 
-void WebHost::SetPaused(PauseReason reason, bool on) {
-  const unsigned before = pausedBy_;
-  pausedBy_ = on ? pausedBy_ | reason : pausedBy_ & ~reason;
-  if ((before == 0) == (pausedBy_ == 0)) return;
+void WebHost::SetPaused(Pause::Reason reason, bool on) {
   const double nowMs = PageNowMs();
-  const std::int64_t now = std::llround(nowMs * 1e6);
-  if (pausedBy_) {
-    // The clock stops, so no tick is owed afterwards; the speaker is silent meanwhile.
-    clock_.Pause(now);
-    tones_.Push({Seconds(nowMs), 0});
-  } else {
-    clock_.Resume(now);
-    tones_.Push({Seconds(nowMs), tone_});
-  }
-  PageSetPaused(pausedBy_ ? 1 : 0);
+  // The clock stops, so no tick is owed afterwards; the speaker is silent meanwhile.
+  if (!pause_.Set(reason, on, std::llround(nowMs * 1e6))) return;
+  tones_.Push({Seconds(nowMs), pause_.Speaker()});
+  PageSetPaused(pause_.Paused() ? 1 : 0);
 }
 
 void WebHost::SetTone(std::uint16_t hz) {
-  tone_ = hz;
-  if (speaker_ && !pausedBy_) tones_.Push({Seconds(PageNowMs()), hz});
+  if (pause_.SetTone(hz) && speaker_) tones_.Push({Seconds(PageNowMs()), hz});
 }
 
 void WebHost::SetDisplay(DisplayKind kind) {
@@ -301,7 +285,7 @@ void WebHost::StartAudio(int sampleRate, int blockSize) {
   audioTime_ = std::make_unique<AudioTimeline>(sampleRate,
                                                2.0 * blockSize / sampleRate + ExtraLatencySeconds);
   audioBlock_.assign(static_cast<std::size_t>(blockSize), 0.0f);
-  if (tone_ && !pausedBy_) tones_.Push({Seconds(PageNowMs()), tone_});
+  if (pause_.Speaker()) tones_.Push({Seconds(PageNowMs()), pause_.Speaker()});
 }
 
 const float* WebHost::RenderAudio(int count, double nowMs) {
@@ -314,7 +298,7 @@ const float* WebHost::RenderAudio(int count, double nowMs) {
 }
 
 void WebHost::SetSound(int volume, bool mute) {
-  volume_ = std::clamp(volume, 0, 100);
+  volume_ = std::clamp(volume, 0, FullVolume);
   muted_ = mute;
   if (speaker_) speaker_->SetGain(Gain());
 }

@@ -10,8 +10,9 @@
 
 namespace mukha {
 
+// The sound as the settings have it (the shell's table of settings holds their defaults).
 struct WebSettings {
-  int volume = 35;  // 0..100
+  int volume = 0;  // up to FullVolume (platform/speaker/speaker.h)
   bool mute = false;
 };
 
