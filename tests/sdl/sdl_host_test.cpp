@@ -24,6 +24,7 @@
 #include "platform/polling.h"
 #include "platform/recording.h"
 #include "support/logic_state.h"
+#include "support/output_nodes.h"
 #include "support/png_read.h"
 #include "support/program_exit.h"
 #include "support/run_binary.h"
@@ -870,6 +871,26 @@ TEST_F(SdlScreenshotTest, F12WritesIntoItsFolderThePictureAndThePictureAsSeen) {
   Sleep(3100);
   Pump();
   EXPECT_EQ(Title(), "mukha");
+}
+
+// F12 on a full disk (a file size limit stands in for it) says so in one line and leaves no
+// empty or half picture; the next F12, with room again, takes the name.
+TEST_F(SdlScreenshotTest, F12OnAFullDiskLeavesNoPicture) {
+  const std::string folder = settings_.screenshotFolder;
+  ::testing::internal::CaptureStderr();
+  {
+    const testing::FileSizeLimit full(500);
+    Key(SDLK_F12, SDL_SCANCODE_F12);
+    EXPECT_EQ(Codes(), V{});
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("mukha: screenshot: cannot write '" + folder + "/mukha-"), std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  Key(SDLK_F12, SDL_SCANCODE_F12);
+  EXPECT_EQ(Codes(), V{});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
       if (!signalled && std::filesystem::exists(interrupt.readyFile)) {
         kill(pid, interrupt.signal);
         signalled = true;
+        if (interrupt.afterSignal) interrupt.afterSignal();
       }
       if (std::chrono::steady_clock::now() > start + std::chrono::seconds(60)) {
         kill(pid, SIGKILL);

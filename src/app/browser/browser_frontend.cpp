@@ -16,7 +16,7 @@ class BrowserFrontend final : public Frontend {
     return MakeWebHost({options.window.volume, options.window.mute}, timeline);
   }
 
-  void KeepChanges() override {}
+  bool KeepChanges() override { return true; }
 
   void Ended(int code) override { ReportProgramEnd(code); }
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/keystrokes.h"
+#include "shell/errors.h"
 
 namespace mukha {
 
@@ -169,22 +170,6 @@ Quick ReadQuickly(std::string_view line, std::uint64_t* tick, Keystroke* key) {
 }
 
 }  // namespace
-
-std::string Quoted(std::string_view text) {
-  constexpr std::size_t Shown = 40;
-  std::string out = "'";
-  for (std::size_t i = 0; i < text.size() && i < Shown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= ' ' && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      constexpr char Hex[] = "0123456789abcdef";
-      out += {'\\', 'x', Hex[c >> 4], Hex[c & 15]};
-    }
-  }
-  if (text.size() > Shown) out += "...";
-  return out + "'";
-}
 
 bool ParseTickNumber(std::string_view text, std::uint64_t* value) {
   if (text.empty() || text.size() > 13) return false;

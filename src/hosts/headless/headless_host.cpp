@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "headless/stop_signals.h"
+
 namespace mukha {
 
 void HeadlessHost::AdvanceTo(std::uint64_t time) {
+  // Ctrl+C, SIGTERM or SIGHUP: the run ends here, as closing the window ends a window's.
+  if (StopSignalCaught()) throw ProgramExit{0, true, {}};
   timeline_.AdvanceVirtualClock(&time_, time, Fraction);
   if (!timeline_.HasUntil() && Ticks() > timeline_.LastTick().value_or(0) + RunawayTicks) {
     throw ProgramExit{1, false,
