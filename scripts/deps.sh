@@ -13,6 +13,12 @@ MUKHA_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-
 MUKHA_PACKAGE_CHECK_PACKAGES=(dpkg-dev file binutils lintian desktop-file-utils appstream man-db
                               libxml2-utils)
 
+# What the bench/ scripts need beyond that: virtual X servers, a window manager for the
+# fullscreen runs, a sound server, and the X libraries of the latency bench (XTest, XShm).
+# shellcheck disable=SC2034  # used by bench/measure_cpu.sh and bench/measure_latency.sh
+MUKHA_BENCH_PACKAGES=(xvfb xauth matchbox-window-manager pulseaudio libx11-dev libxext-dev
+                      libxtst-dev)
+
 # How long to wait for another apt-get (unattended upgrades, on a fresh machine's first
 # minutes) to release the package lock, in seconds.
 MUKHA_APT_LOCK_WAIT=${MUKHA_APT_LOCK_WAIT:-600}

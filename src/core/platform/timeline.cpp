@@ -13,6 +13,11 @@ namespace {
 // fires at the next Reach.
 template <typename Event>
 void Insert(std::vector<Event>& events, std::size_t next, Event event) {
+  // A script's keys come in tick order: each goes at the end without a search.
+  if (events.size() == next || events.back().tick <= event.tick) {
+    events.push_back(std::move(event));
+    return;
+  }
   const auto at =
       std::upper_bound(events.begin() + static_cast<std::ptrdiff_t>(next), events.end(), event.tick,
                        [](std::uint64_t tick, const Event& other) { return tick < other.tick; });
