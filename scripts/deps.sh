@@ -5,7 +5,7 @@
 set -euo pipefail
 
 MUKHA_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev
-                libgtest-dev libbenchmark-dev)
+                libxxhash-dev libgtest-dev libbenchmark-dev)
 
 # What scripts/check-package.sh needs beyond that: CPack's tools for the Debian package and the
 # validators it runs on the package's files.
@@ -80,10 +80,11 @@ mukha_install_deps() {
   "${apt[@]}" -o DPkg::Lock::Timeout="$MUKHA_APT_LOCK_WAIT" install -y -qq $missing
 }
 
-# The browser build and its tests: Debian's emscripten and Chromium, CLI11's headers, and
-# Node.js with npm (skipped where a node and an npm are already installed, since Debian's
-# npm cannot go beside another Node.js package). Installs only these, not the desktop's.
-MUKHA_WEB_PACKAGES=(cmake ninja-build emscripten chromium libcli11-dev)
+# The browser build and its tests: Debian's emscripten and Chromium, CLI11's and xxHash's
+# headers, and Node.js with npm (skipped where a node and an npm are already installed, since
+# Debian's npm cannot go beside another Node.js package). Installs only these, not the
+# desktop's.
+MUKHA_WEB_PACKAGES=(cmake ninja-build emscripten chromium libcli11-dev libxxhash-dev)
 
 mukha_install_web_deps() {
   local web=("${MUKHA_WEB_PACKAGES[@]}")

@@ -18,6 +18,7 @@
 #include "platform/output_file.h"
 #include "platform/recording.h"
 #include "program/logic_state.h"
+#include "program/logic_version.h"
 #include "program/main_loop.h"
 #include "shell/errors.h"
 #include "shell/script.h"
@@ -46,6 +47,11 @@ std::optional<std::string> LoadRecording(const std::string& path, Recording* rec
   }
   if (in.bad()) return path + ": cannot read the recording";
   if (auto error = DecodeRecording(bytes, recording)) return path + ": " + *error;
+  // Another logic plays the same keys otherwise: no desync to look for, just another game.
+  if (recording->logicVersion != LogicVersion) {
+    return path + ": recorded with logic version " + std::to_string(recording->logicVersion) +
+           ", this program plays logic version " + std::to_string(LogicVersion);
+  }
   for (const auto& [name, value] : recording->logicOptions) {
     if (name != "start-kills") {
       return path + ": recorded with the option " + Quoted(name) +
@@ -76,17 +82,18 @@ std::optional<int> PrepareRun(const Options& options, Timeline& timeline) {
     StartPlayback(std::move(recording), options.playPath, timeline);
   }
   if (!options.recordPath.empty()) {
-    StartRecording(ProgramVersion, {{"start-kills", PracticeStartKills}});
+    StartRecording(ProgramVersion, LogicVersion, {{"start-kills", PracticeStartKills}});
   }
   return std::nullopt;
 }
 
 // How the logic's run ended: the exit code, whether the logic ended by itself (not a host or
-// the playback), and whether the exit banner is due.
+// the playback), whether the exit banner is due, and the line printed on stderr.
 struct RunEnd {
   int code = 0;
   bool returned = false;
   bool banner = false;
+  std::string message;
 };
 
 // Runs the logic from start-up until it ends by itself or a host ends it (ProgramExit).
@@ -99,6 +106,7 @@ RunEnd PlayLogic() {
     if (!exit.message.empty()) PrintError(exit.message);
     end.banner = exit.banner;
     end.code = exit.code;
+    end.message = exit.message;
   }
   return end;
 }
@@ -115,17 +123,19 @@ void OutputFailed(RunEnd* end) {
 }
 
 // After the logic: a playback's verdict, the banner on the text console, the recording and the
-// sound trace written and the timedemo's line, for the run that began at `started` and ended
-// at `ticks`. Returns the exit code.
-int FinishRun(Host& host, RunEnd end, std::uint64_t ticks,
-              std::chrono::steady_clock::time_point started, const Options& options,
-              RunOutputs& outputs) {
+// sound trace written and the timedemo's line, for the run that began at `started`. Returns
+// the exit code.
+int FinishRun(Host& host, RunEnd end, std::chrono::steady_clock::time_point started,
+              const Options& options, RunOutputs& outputs) {
   // A playback that went another way than the recorded run says so instead of the banner.
   if (auto desync = FinishPlayback(end.returned)) {
     PrintError(*desync);
     end.returned = end.banner = false;
     end.code = 3;
+    end.message = *desync;
   }
+  // Where a playback keeps the recorded time, its end is the recorded end's tick.
+  const std::uint64_t ticks = host.Ticks();
   if (end.returned || end.banner) {
     end.banner = true;
     end.code = ExitToConsole(stdout);
@@ -140,7 +150,8 @@ int FinishRun(Host& host, RunEnd end, std::uint64_t ticks,
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (RecordingActive()) {
-    const Recording recording = FinishRecording(end.returned, ticks, end.code, end.banner);
+    const Recording recording =
+        FinishRecording(end.returned, ticks, end.code, end.banner, end.message);
     if (auto error = WriteOutputFile(options.recordPath, EncodeRecording(recording))) {
       PrintError("--record: " + *error);
       OutputFailed(&end);
@@ -216,7 +227,7 @@ int Run(int argc, char** argv, Frontend& frontend) {
 
   const auto started = std::chrono::steady_clock::now();
   const RunEnd end = PlayLogic();
-  int code = FinishRun(*host, end, host->Ticks(), started, options, outputs);
+  int code = FinishRun(*host, end, started, options, outputs);
   if (!frontend.KeepChanges() && code == 0) code = 1;
   SetHost(nullptr);
   host.reset();

@@ -62,6 +62,7 @@ class SdlHost final : public WindowHost {
   void SetTone(std::uint16_t hz) override;
   void SetDisplay(DisplayKind kind) override;
   std::uint64_t ClockSeed() override;
+  bool FollowRecordedTick(std::uint64_t tick, bool waiting) override;
   WindowState Window() const override;
 
  private:
