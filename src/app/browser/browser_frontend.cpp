@@ -18,6 +18,10 @@ class BrowserFrontend final : public Frontend {
 
   bool KeepChanges() override { return true; }
 
+  // The page keeps no runs yet.
+  bool KeepsRun(const Options&) override { return false; }
+  void KeepRun(std::vector<std::uint8_t>) override {}
+
   void Ended(int code) override { ReportProgramEnd(code); }
 };
 

@@ -226,6 +226,10 @@ std::uint64_t WaitsSoFar() {
   return session.at.waits;
 }
 
+bool PlaybackDesynchronised() {
+  return session.desynchronised;
+}
+
 std::optional<std::string> FinishPlayback(bool returned) {
   if (!session.playing || session.desynchronised) return std::nullopt;
   const Recording& r = session.in;

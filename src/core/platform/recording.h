@@ -48,6 +48,9 @@ bool PlaybackKeepsTime();
 // polling loop should then poll on without blocking.
 bool PlaybackKeyOverdue(std::uint64_t tick);
 
+// Whether the playback has left the recorded run's course (and thrown its desync), as
+// opposed to ending where the recorded run ended, whatever exit code that had.
+bool PlaybackDesynchronised();
 // The end of a playback: `returned` when the logic ended by itself, false when a host or the
 // playback ended it. Returns the desync message (exit code 3) if the run did not end where
 // the recorded one did, in the same state; nothing when it did, or when the user stopped it.
