@@ -1,45 +1,49 @@
-#include "web/web_host.h"
-
 #include <emscripten.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <ctime>
-#include <vector>
+#include <string_view>
 
 #include "dom_keys/dom_keys.h"
-#include "platform/palette.h"
-#include "platform/pit/tick_clock.h"
+#include "platform/keystrokes.h"
 #include "platform/platform.h"
+#include "platform/recording.h"
 #include "platform/speaker/speaker.h"
+#include "web/web_host_private.h"
 
-// The page's side (page.js, bundled into mukha.js ahead of the program as `mukhaPage`).
+// The page's side (page/*.js, bundled into mukha.js ahead of the program as `mukhaPage`).
 // clang-format off
 EM_JS(double, PageNowMs, (), { return performance.now(); });
 EM_ASYNC_JS(void, PageWait, (double deadlineMs, int precise), {
   await mukhaPage.wait(deadlineMs, precise);
 });
 EM_JS(int, PageTakeEvent, (char* text, int size), { return mukhaPage.takeEvent(text, size); });
-EM_JS(void, PagePresent, (const void* rgba), { mukhaPage.present(rgba); });
 EM_JS(void, PageSetDisplay, (int graphics), { mukhaPage.setDisplay(graphics); });
 EM_JS(void, PageSetPaused, (int paused), { mukhaPage.setPaused(paused); });
 EM_JS(void, PageHostReady, (int volume, int mute), { mukhaPage.hostReady(volume, mute); });
-EM_JS(void, PageProgramEnd, (int code), { mukhaPage.programEnd(code); });
+EM_JS(void, PageTone, (double seconds, int hz), { mukhaSound.tone(seconds, hz); });
+EM_JS(void, PageSetGain, (double gain), { mukhaSound.setGain(gain); });
+EM_JS(void, PageProgramEnd, (int code, unsigned high, unsigned low), {
+  mukhaPage.programEnd(code, high, low);
+});
 // clang-format on
 
 namespace mukha {
 
+namespace web_host {
+
 namespace {
 
-// The event kinds page.js queues (in the low byte of what PageTakeEvent returns).
+// The event kinds the page queues (in the low byte of what PageTakeEvent returns).
 enum PageEvent : int {
   NoEvent = -1,
-  KeyEvent = 1,      // text: "key\ncode" of a KeyboardEvent
-  Hidden = 2,        // the tab went out of view
-  Visible = 3,       // and came back
-  PauseKey = 4,      // the Pause key
-  PadKeystroke = 5,  // a gamepad's keystroke: character code and scan code in bytes 1 and 2
+  KeyEvent = 1,  // text: "key\ncode" of a KeyboardEvent, or of the key a control stands for
+  Hidden = 2,    // the tab went out of view
+  Visible = 3,   // and came back
+  PauseKey = 4,  // the Pause key, a gamepad's Start or the touch controls' pause
+  Blurred = 5,   // the page's window lost the focus
+  Focused = 6,   // and has it again
 };
 
 // A KeyPressed that finds nothing returns at once, as in a game step; a loop that keeps
@@ -49,104 +53,50 @@ enum PageEvent : int {
 // clock stands still while the program runs.)
 constexpr int PollsBeforeBlocking = 64;
 constexpr std::size_t LatenessSamples = 4096;
-// The audio blocks' host time is this far behind the callback: two blocks and 4 ms.
-constexpr double ExtraLatencySeconds = 0.004;
 
-class WebHost;
+std::int64_t NowNs() {
+  return std::llround(PageNowMs() * 1e6);
+}
+
+double Seconds(std::int64_t ns) {
+  return static_cast<double>(ns) / 1e9;
+}
+
+}  // namespace
+
 WebHost* activeHost = nullptr;
 
-class WebHost final : public Host {
- public:
-  WebHost(const WebSettings& settings, Timeline& timeline)
-      : timeline_(timeline),
-        clock_(NowNs()),
-        volume_(settings.volume),
-        muted_(settings.mute),
-        rgba_(ScreenWidth * ScreenHeight) {
-    activeHost = this;
-    PageHostReady(volume_, muted_ ? 1 : 0);
-  }
-  ~WebHost() override { activeHost = nullptr; }
+WebHost::WebHost(const WindowSettings& settings, Timeline& timeline)
+    : timeline_(timeline),
+      clock_(NowNs()),
+      volume_(settings.volume),
+      muted_(settings.mute),
+      focusPause_(settings.focusPause),
+      picture_(settings.pauseBanner) {
+  activeHost = this;
+  PageHostReady(volume_, muted_ ? 1 : 0);
+  PageSetGain(Gain());
+}
 
-  std::uint64_t Ticks() override { return clock_.TicksAt(NowNs()); }
-  double Time() override { return clock_.TimeAt(NowNs()); }
-  void SleepUntil(std::uint64_t tick) override;
-  void Idle() override;
-  void WaitForKey() override;
-  void Pump() override;
-  void SetTone(std::uint16_t hz) override;
-  void SetDisplay(DisplayKind kind) override;
-  std::uint64_t ClockSeed() override;
+WebHost::~WebHost() {
+  activeHost = nullptr;
+}
 
-  // Called by the page (see the exported functions below).
-  void StartAudio(int sampleRate, int blockSize);
-  const float* RenderAudio(int count, double nowMs);
-  void SetSound(int volume, bool mute);
-  const double* Timing();
-  void ResetTiming();
+std::uint64_t WebHost::Ticks() {
+  return clock_.TicksAt(NowNs());
+}
 
- private:
-  enum PauseReason : unsigned { PausedByKey = 1, PausedByHiding = 2 };
-
-  static std::int64_t NowNs() { return std::llround(PageNowMs() * 1e6); }
-  static double Seconds(double ms) { return ms / 1000; }
-  void Present();
-  // Waits until `deadlineNs` on the clock (a negative one: until an event) or an event;
-  // `precise` for a tick's deadline, which costs a little more.
-  void Wait(std::int64_t deadlineNs, bool precise = false);
-  // The same, or until the script's next event.
-  void WaitForEvent(std::int64_t deadlineNs);
-  void HandleEvent(int event, const char* text);
-  void SetPaused(PauseReason reason, bool on);
-  float Gain() const { return muted_ ? 0.0f : VolumeGain(volume_); }
-
-  Timeline& timeline_;
-  TickClock clock_;
-  int volume_;
-  bool muted_;
-  bool graphics_ = false;
-  unsigned pausedBy_ = 0;
-  int idleStreak_ = 0;        // empty polls since the last wait or key
-  bool idleBlocked_ = false;  // and they have blocked once already
-  std::uint16_t tone_ = 0;
-
-  // The picture last shown, to skip frames that changed nothing.
-  std::array<std::uint8_t, ScreenWidth * ScreenHeight> shown_{};
-  DacTable shownDac_{};
-  bool shownAny_ = false;
-  std::vector<std::uint32_t> rgba_;
-
-  ToneQueue tones_;
-  std::unique_ptr<SpeakerRenderer> speaker_;
-  std::unique_ptr<AudioTimeline> audioTime_;
-  std::vector<float> audioBlock_;
-
-  // How the waits for a tick went: wakes, the first and last of them (page time, tick), and
-  // the lateness of the most recent ones.
-  std::uint64_t wakes_ = 0;
-  double firstWakeMs_ = 0, lastWakeMs_ = 0;
-  std::uint64_t firstWakeTick_ = 0, lastWakeTick_ = 0;
-  std::vector<double> lateness_;
-  std::size_t latenessNext_ = 0;
-  std::vector<double> timing_;
-};
+double WebHost::Time() {
+  return clock_.TimeAt(NowNs());
+}
 
 void WebHost::Present() {
-  if (!graphics_) return;
-  const DacTable& dac = Dac();
-  if (shownAny_ && Screen == shown_ && dac == shownDac_) return;
-  std::array<std::uint32_t, 256> colours;
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    // Canvas pixels are bytes R, G, B, A in memory order: little-endian A B G R.
-    colours[i] = 0xFF000000u | static_cast<std::uint32_t>(ExpandChannel(dac[i].b)) << 16 |
-                 static_cast<std::uint32_t>(ExpandChannel(dac[i].g)) << 8 | ExpandChannel(dac[i].r);
-  }
-  for (std::size_t i = 0; i < Screen.size(); ++i)
-    rgba_[i] = colours[Screen[i]];
-  shown_ = Screen;
-  shownDac_ = dac;
-  shownAny_ = true;
-  PagePresent(rgba_.data());
+  if (graphics_) picture_.Show();
+}
+
+void WebHost::Redraw() {
+  picture_.Invalidate();
+  Present();
 }
 
 void WebHost::Wait(std::int64_t deadlineNs, bool precise) {
@@ -156,6 +106,12 @@ void WebHost::Wait(std::int64_t deadlineNs, bool precise) {
 void WebHost::SleepUntil(std::uint64_t tick) {
   idleStreak_ = 0;
   idleBlocked_ = false;
+  if (Skipping() && !pausedBy_) {
+    // The rest of the title runs at once: the clock jumps to the tick, as the headless
+    // host's does, and the finished picture is shown when the menu waits.
+    clock_.SkipTo(NowNs(), tick);
+    return;
+  }
   // The logic has drawn its step and waits: now it is shown.
   Present();
   if (pausedBy_) {
@@ -169,6 +125,10 @@ void WebHost::SleepUntil(std::uint64_t tick) {
   Wait(deadline, true);
   const std::int64_t now = NowNs();
   if (now < deadline || pausedBy_) return;  // an event woke us
+  NoteWake(now, deadline, tick);
+}
+
+void WebHost::NoteWake(std::int64_t now, std::int64_t deadline, std::uint64_t tick) {
   const double nowMs = static_cast<double>(now) / 1e6;
   if (wakes_ == 0) {
     firstWakeMs_ = nowMs;
@@ -220,7 +180,7 @@ void WebHost::Pump() {
     anything = true;
   }
   const std::size_t fired = timeline_.Fired();
-  timeline_.Reach(Ticks());
+  timeline_.Reach(Ticks(), &WebHost::TakesScriptedKey, this);
   // A key gives the logic something to do: polling counts afresh, so that the poll that
   // drains the keys returns at once instead of waiting for the next event.
   if (anything || timeline_.Fired() != fired) {
@@ -232,25 +192,29 @@ void WebHost::Pump() {
 void WebHost::HandleEvent(int event, const char* text) {
   switch (event & 0xFF) {
     case KeyEvent: {
-      if (pausedBy_) break;
       const std::string_view both(text);
       const auto gap = both.find('\n');
       if (gap == std::string_view::npos) break;
-      if (auto key = KeystrokeForDomKey(both.substr(0, gap), both.substr(gap + 1)))
-        PushKeystroke(*key);
+      const std::string_view key = both.substr(0, gap);
+      // A playback takes its keys from the recording; Esc stops it.
+      if (PlaybackActive()) {
+        if (key == "Escape") throw ProgramExit{0, true, {}};
+        break;
+      }
+      if (auto stroke = KeystrokeForDomKey(key, both.substr(gap + 1))) HandleKey(*stroke);
       break;
     }
-    case PadKeystroke:
-      if (!pausedBy_) {
-        PushKeystroke(
-            {static_cast<std::uint8_t>(event >> 8), static_cast<std::uint8_t>(event >> 16)});
-      }
-      break;
     case Hidden:
       SetPaused(PausedByHiding, true);
       break;
     case Visible:
       SetPaused(PausedByHiding, false);
+      break;
+    case Blurred:
+      if (focusPause_ && graphics_) SetPaused(PausedByFocus, true);
+      break;
+    case Focused:
+      SetPaused(PausedByFocus, false);
       break;
     case PauseKey:
       if (graphics_) SetPaused(PausedByKey, !(pausedBy_ & PausedByKey));
@@ -260,31 +224,70 @@ void WebHost::HandleEvent(int event, const char* text) {
   }
 }
 
+void WebHost::HandleKey(Keystroke key) {
+  // While paused every key is dropped.
+  if (pausedBy_ || TakesKey(key)) return;
+  PushKeystroke(key);
+}
+
+bool WebHost::TakesKey(Keystroke key) {
+  if (pausedBy_ || !Skippable() || key.charCode != keys::Esc.charCode ||
+      key.scanCode != keys::Esc.scanCode) {
+    return false;
+  }
+  SkipNow();
+  return true;
+}
+
+bool WebHost::TakesScriptedKey(void* host, Keystroke key) {
+  return static_cast<WebHost*>(host)->TakesKey(key);
+}
+
 void WebHost::SetPaused(PauseReason reason, bool on) {
   const unsigned before = pausedBy_;
   pausedBy_ = on ? pausedBy_ | reason : pausedBy_ & ~reason;
   if ((before == 0) == (pausedBy_ == 0)) return;
-  const double nowMs = PageNowMs();
-  const std::int64_t now = std::llround(nowMs * 1e6);
+  const std::int64_t now = NowNs();
   if (pausedBy_) {
     // The clock stops, so no tick is owed afterwards; the speaker is silent meanwhile.
     clock_.Pause(now);
-    tones_.Push({Seconds(nowMs), 0});
+    SendTone(0);
   } else {
     clock_.Resume(now);
-    tones_.Push({Seconds(nowMs), tone_});
+    SendTone(tone_);
   }
+  // Shown at the next wait, never in the middle of a step.
+  picture_.SetPaused(pausedBy_ != 0);
   PageSetPaused(pausedBy_ ? 1 : 0);
 }
 
 void WebHost::SetTone(std::uint16_t hz) {
   tone_ = hz;
-  if (speaker_ && !pausedBy_) tones_.Push({Seconds(PageNowMs()), hz});
+  if (!pausedBy_) SendTone(hz);
+}
+
+void WebHost::SendTone(std::uint16_t hz) {
+  PageTone(Seconds(NowNs()), hz);
+}
+
+void WebHost::AudioStarted() {
+  if (tone_ && !pausedBy_) SendTone(tone_);
+}
+
+float WebHost::Gain() const {
+  return muted_ ? 0.0f : VolumeGain(volume_);
+}
+
+void WebHost::SetSound(int volume, bool mute) {
+  volume_ = std::clamp(volume, 0, 100);
+  muted_ = mute;
+  PageSetGain(Gain());
 }
 
 void WebHost::SetDisplay(DisplayKind kind) {
   graphics_ = kind == DisplayKind::Graphics;
-  shownAny_ = false;
+  if (!graphics_) SetPaused(PausedByFocus, false);
+  picture_.Invalidate();
   PageSetDisplay(graphics_ ? 1 : 0);
 }
 
@@ -293,30 +296,6 @@ std::uint64_t WebHost::ClockSeed() {
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 100 +
          static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
-}
-
-void WebHost::StartAudio(int sampleRate, int blockSize) {
-  speaker_ = std::make_unique<SpeakerRenderer>(sampleRate);
-  speaker_->SetGain(Gain());
-  audioTime_ = std::make_unique<AudioTimeline>(sampleRate,
-                                               2.0 * blockSize / sampleRate + ExtraLatencySeconds);
-  audioBlock_.assign(static_cast<std::size_t>(blockSize), 0.0f);
-  if (tone_ && !pausedBy_) tones_.Push({Seconds(PageNowMs()), tone_});
-}
-
-const float* WebHost::RenderAudio(int count, double nowMs) {
-  if (!speaker_ || count <= 0) return nullptr;
-  if (audioBlock_.size() < static_cast<std::size_t>(count))
-    audioBlock_.resize(static_cast<std::size_t>(count));
-  const double start = audioTime_->BlockStart(Seconds(nowMs), count);
-  speaker_->Render(audioBlock_.data(), count, start, tones_);
-  return audioBlock_.data();
-}
-
-void WebHost::SetSound(int volume, bool mute) {
-  volume_ = std::clamp(volume, 0, 100);
-  muted_ = mute;
-  if (speaker_) speaker_->SetGain(Gain());
 }
 
 const double* WebHost::Timing() {
@@ -344,62 +323,17 @@ void WebHost::ResetTiming() {
   latenessNext_ = 0;
 }
 
-}  // namespace
+}  // namespace web_host
 
-std::unique_ptr<Host> MakeWebHost(const WebSettings& settings, Timeline& timeline) {
-  return std::make_unique<WebHost>(settings, timeline);
+std::unique_ptr<Host> MakeWebHost(const WindowSettings& settings, Timeline& timeline) {
+  return std::make_unique<web_host::WebHost>(settings, timeline);
 }
 
 void ReportProgramEnd(int code) {
-  PageProgramEnd(code);
+  // The state the run ended in, as a recording's end holds it: the tests compare it with the
+  // headless host's.
+  const std::uint64_t hash = StateHash();
+  PageProgramEnd(code, static_cast<unsigned>(hash >> 32), static_cast<unsigned>(hash));
 }
 
 }  // namespace mukha
-
-// Called by page.js while the logic waits.
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void mukha_audio_start(int sampleRate, int blockSize) {
-  if (mukha::activeHost) mukha::activeHost->StartAudio(sampleRate, blockSize);
-}
-
-// Renders one block of the speaker; nullptr before the program runs or after it ended.
-EMSCRIPTEN_KEEPALIVE const float* mukha_audio_render(int count, double nowMs) {
-  return mukha::activeHost ? mukha::activeHost->RenderAudio(count, nowMs) : nullptr;
-}
-
-EMSCRIPTEN_KEEPALIVE void mukha_set_sound(int volume, int mute) {
-  if (mukha::activeHost) mukha::activeHost->SetSound(volume, mute != 0);
-}
-
-// For the tests and measurements: the tick count now (-1 without a host).
-EMSCRIPTEN_KEEPALIVE double mukha_ticks() {
-  return mukha::activeHost ? static_cast<double>(mukha::activeHost->Ticks()) : -1;
-}
-
-// For the tests and measurements: the tick count now; wakes for a tick, the first and last
-// (page time in ms, tick); the median, 99th percentile and largest lateness in ms.
-EMSCRIPTEN_KEEPALIVE const double* mukha_timing() {
-  return mukha::activeHost ? mukha::activeHost->Timing() : nullptr;
-}
-
-EMSCRIPTEN_KEEPALIVE void mukha_timing_reset() {
-  if (mukha::activeHost) mukha::activeHost->ResetTiming();
-}
-
-// For the tests: plays a tone through the speaker operations, as the game does (0: off).
-EMSCRIPTEN_KEEPALIVE void mukha_test_tone(int hz) {
-  if (!mukha::activeHost) return;
-  if (hz > 0) {
-    mukha::Sound(static_cast<std::uint16_t>(hz));
-  } else {
-    mukha::NoSound();
-  }
-}
-
-// For the tests: the Screen (320x200 palette indices).
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* mukha_screen() {
-  return mukha::Screen.data();
-}
-
-}  // extern "C"
