@@ -1,9 +1,8 @@
 // The browser build in headless Chromium, against the site served on 127.0.0.1: the
 // picture, the keys, the speaker, the exit banner, the errors and the tick.
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { canvasRgb, differingPixels, launchBrowser, openPage, pngRgb, runHeadless,
+import { canvasRgb, differingPixels, headlessShots, launchBrowser, openPage, pngRgb, runHeadless,
          scriptText, serveSite, waitForTick } from './support.mjs';
 
 let server, browser;
@@ -17,15 +16,6 @@ after(async () => {
   await browser?.close();
   server?.close();
 });
-
-// The headless host's screenshots of a run with the same seed and script.
-function headlessShots(query, ticks) {
-  const run = runHeadless(scriptText(query),
-                          ['--seed', '1', '--until', String(Math.max(...ticks) + 1),
-                           ...ticks.flatMap((t) => ['--screenshot', `${t}:${t}.png`])]);
-  assert.equal(run.status, 0, run.stderr);
-  return Object.fromEntries(ticks.map((t) => [t, path.join(run.dir, `${t}.png`)]));
-}
 
 // The canvas at tick `tick`, which must still show that tick's picture (read before the
 // next tick, or at least before `before`).

@@ -36,9 +36,10 @@ function filesUnder(dir, prefix = '') {
 }
 
 // Serves the site's files (and nothing else) on a free port of 127.0.0.1; `extra` maps
-// more folders to where they appear (tests/golden/ as golden/). The server can be taken
-// down and brought up again on the same port (`stop`, `start`), as a network that goes.
+// more folders to where they appear (tests/golden/ as golden/), and `put(name, text)` serves
+// other contents for a file from then on (a new build's).
 export async function serveSite(extra = {}) {
+  const replaced = new Map();
   const files = filesUnder(site);
   for (const [prefix, dir] of Object.entries(extra)) {
     for (const [name, file] of filesUnder(dir, prefix + '/')) files.set(name, file);
@@ -51,10 +52,15 @@ export async function serveSite(extra = {}) {
     }
     response.writeHead(200, {'Content-Type': Types[path.extname(name)] || 'application/octet-stream',
                              'Cache-Control': 'no-store'});
-    fs.createReadStream(files.get(name)).pipe(response);
+    if (replaced.has(name)) {
+      response.end(replaced.get(name));
+    } else {
+      fs.createReadStream(files.get(name)).pipe(response);
+    }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(),
+          put: (name, text) => replaced.set(name, text)};
 }
 
 // Debian's Chromium from PATH; Playwright never downloads a browser of its own.
@@ -183,6 +189,60 @@ export function runHeadless(script, args) {
   const result = spawnSync(binary, ['--headless', ...(script !== null ? ['--script', 'script'] : []), ...args],
                            {cwd: dir, encoding: 'utf8'});
   return {status: result.status, stdout: result.stdout, stderr: result.stderr, dir};
+}
+
+// The headless host's screenshots of a run with the address's seed and script (and --seed 1
+// without one), at the ticks given.
+export function headlessShots(query, ticks) {
+  const params = new URLSearchParams(query);
+  const run = runHeadless(params.has('script') ? scriptText(query) : null,
+                          ['--seed', params.get('seed') || '1', '--until', String(Math.max(...ticks) + 1),
+                           ...ticks.flatMap((t) => ['--screenshot', `${t}:${t}.png`])]);
+  if (run.status !== 0) throw new Error(run.stderr);
+  return Object.fromEntries(ticks.map((t) => [t, path.join(run.dir, `${t}.png`)]));
+}
+
+// The top row of the fly in play (its wings' cyan, colours 181 to 185), from the Screen.
+export async function flyTop(page) {
+  return page.evaluate(() => {
+    const s = window.mukha.screen();
+    for (let y = 90; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const c = s[y * 320 + x];
+        if (c >= 181 && c <= 185) return y;
+      }
+    }
+    return null;
+  });
+}
+
+// Waits until a game's fly has risen into play (FlyIn, before which no key moves it).
+export async function waitForFly(page, timeoutMs = 20000) {
+  await page.waitForFunction(() => {
+    const s = window.mukha.screen();
+    if (!s) return false;
+    const first = s.findIndex((c, i) => i >= 90 * 320 && c >= 181 && c <= 185);
+    return first >= 0 && first < 131 * 320;
+  }, null, {timeout: timeoutMs, polling: 20});
+  await page.waitForTimeout(150);
+}
+
+// The fly's middle column in play, from the Screen.
+export async function flyMiddle(page) {
+  return page.evaluate(() => {
+    const s = window.mukha.screen();
+    let sum = 0, n = 0;
+    for (let y = 90; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const c = s[y * 320 + x];
+        if (c >= 181 && c <= 185) {
+          sum += x;
+          ++n;
+        }
+      }
+    }
+    return n ? sum / n : null;
+  });
 }
 
 export function gzipSize(file) {

@@ -1,9 +1,9 @@
 // WritePng for the icon tool of the browser build (tools/make_icon.cpp compiled to run under
 // Node.js at build time, cmake/web.cmake): the browser build has no libpng, so the rows are
 // compressed by Node's zlib and framed into PNG chunks here. Only the icon tool links it.
-#include <emscripten.h>
-
 #include "png/png_file.h"
+
+#include <emscripten.h>
 
 // clang-format off
 EM_JS(int, NodeWritePng, (const char* path, int width, int height, int channels,

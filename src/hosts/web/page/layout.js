@@ -8,6 +8,7 @@ var mukhaLayout = (function () {
 
   const BarRow = 40;       // the bar's height as a row
   const BarColumn = 124;   // its width as a column
+  const TouchBar = 152;    // its width in two rows beside the touch buttons
   const Margin = 8;
 
   let area = null;  // the picture's area in CSS pixels, kept for the host
@@ -61,13 +62,14 @@ var mukhaLayout = (function () {
                    w: buttons.w, h: buttons.h};
       barBox = {x: 0, y: vh - BarRow, w: vw, h: BarRow};
     } else {
-      // Landscape: the picture in the middle, a column at each side.
-      const side = Math.max(pad, buttons.w) + 2 * Margin;
+      // Landscape: the picture in the middle, a column at each side; the bar in two rows
+      // above the buttons.
+      const side = Math.max(pad, buttons.w, TouchBar) + 2 * Margin;
       picture = {x: side, y: 0, w: Math.max(0, vw - 2 * side), h: vh};
       padBox = {x: Margin, y: (vh - pad) / 2, w: pad, h: pad};
-      buttonBox = {x: vw - side + Margin, y: Math.max(BarRow, (vh - buttons.h) / 2),
+      buttonBox = {x: vw - side + (side - buttons.w) / 2, y: Math.max(2 * BarRow + Margin, (vh - buttons.h) / 2),
                    w: buttons.w, h: buttons.h};
-      barBox = {x: vw - side, y: 0, w: side, h: BarRow};
+      barBox = {x: vw - side, y: 0, w: side, h: 2 * BarRow};
     }
     if (touch.left) {
       // The mirror image: the pad under the right thumb.

@@ -212,11 +212,20 @@ var mukhaPage = (function () {
       }
       go();
     }).catch(go);
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').then((registration) => {
-        window.mukha.offline = registration;
-      }).catch(() => {});
-    });
+  }
+
+  // The site's service worker, registered once the page has loaded, so that filling its
+  // cache never slows the start.
+  function register() {
+    if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    const go = () => navigator.serviceWorker.register('sw.js').then((registration) => {
+      window.mukha.offline = registration;
+    }).catch(() => {});
+    if (document.readyState === 'complete') {
+      go();
+    } else {
+      window.addEventListener('load', go);
+    }
   }
 
   setUp();
@@ -244,6 +253,7 @@ var mukhaPage = (function () {
       }];
     }
   }
+  register();
   Module['print'] = (text) => output.push(text);
   Module['printErr'] = (text) => {
     errors.push(text);

@@ -36,7 +36,8 @@ var mukhaTouch = (function () {
   function apply() {
     $('hand').textContent = settings.hand === 'left' ? 'Left hand' : 'Right hand';
     $('hand').setAttribute('aria-pressed', settings.hand === 'left' ? 'true' : 'false');
-    $('size').textContent = 'Size: ' + settings.size;
+    $('size').textContent = 'Size ' + settings.size[0].toUpperCase();
+    $('size').setAttribute('aria-label', 'Size of the touch controls: ' + settings.size);
     mukhaLayout.setTouch({shown, left: settings.hand === 'left', scale: Sizes[settings.size]});
     document.body.classList.toggle('touching', shown);
   }
