@@ -6,7 +6,9 @@
 
 #include "headless/headless_host.h"
 #include "platform/host.h"
+#include "platform/keystrokes.h"
 #include "platform/timeline.h"
+#include "program/logic_state.h"
 #include "program/main_loop.h"
 
 namespace mukha {
@@ -18,11 +20,11 @@ void BM_ScriptedHeadlessRun(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ResetPlatformState();
+    ResetLogicState();
     SetFixedSeed(1);
-    MenuChoice = 0;
     Timeline timeline;
     for (std::uint64_t tick = 0; tick < events; ++tick)
-      timeline.AddKey(tick, {0, 72});
+      timeline.AddKey(tick, keys::Up);
     timeline.SetUntil(until);
     HeadlessHost host(timeline, 0);
     SetHost(&host);

@@ -14,6 +14,7 @@
 
 #include "shell/options.h"
 #include "shell/script.h"
+#include "shell/setting_table.h"
 
 namespace {
 
@@ -55,9 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Check(options.startKills >= 0 && options.startKills <= 99);
-  Check(options.scale >= 1 && options.scale <= 12);
-  Check(options.volume >= 0 && options.volume <= 100);
-  Check(!options.repeatRate || (*options.repeatRate >= 1 && *options.repeatRate <= 60));
+  // Every setting holds one of its values, as the settings file would read it back.
+  for (const mukha::Setting& setting : mukha::AllSettings()) {
+    const std::string value = mukha::Show(setting, options.window);
+    mukha::WindowSettings again;
+    Check(value.empty() ||
+          (mukha::Read(setting, value, &again) && mukha::Show(setting, again) == value));
+  }
   Check(!options.until || *options.until <= mukha::MaxTick);
   for (const auto& [tick, file] : options.screenshots)
     Check(tick <= mukha::MaxTick && !file.empty());

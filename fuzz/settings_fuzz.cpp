@@ -1,9 +1,11 @@
 // Fuzzes the settings file: the input's first byte chooses what the window writes back (mute,
 // fullscreen, the window's size), the rest is the file. Reading must never crash, give at most
 // one warning a line, each one printable line "PATH:N: ..." with N a line of the file, and only
-// values within the ranges the command line allows. Writing back must keep every line it does
-// not change byte for byte and the line ending of those it does, and the text it writes, read
-// again, must give the written values, keep every other value, and warn about nothing new.
+// values the table of settings allows (each reads back as itself). Writing back must keep every
+// line it does not change byte for byte and the line ending of those it does, and the text it
+// writes, read again, must give the written values, keep every other value, and warn about nothing
+// new.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,17 +62,16 @@ std::size_t WarningLine(const std::string& warning) {
   return n;
 }
 
-void CheckRanges(const mukha::FileSettings& file) {
-  Check(!file.scale || (*file.scale >= 1 && *file.scale <= 12));
-  Check(!file.window || (file.window->first >= 64 && file.window->first <= 16384 &&
-                         file.window->second >= 40 && file.window->second <= 16384));
-  Check(!file.volume || (*file.volume >= 0 && *file.volume <= 100));
-  Check(!file.repeatRate || (*file.repeatRate >= 0 && *file.repeatRate <= 60));
-  if (file.screenshotFolder) {
-    const std::string& folder = *file.screenshotFolder;
-    Check(!folder.empty() && folder.find('\n') == std::string::npos);
-    Check(folder.front() != ' ' && folder.front() != '\t' && folder.back() != ' ' &&
-          folder.back() != '\t' && folder.back() != '\r');
+// Every setting the file sets holds one of its values: written on a line of its own and read
+// again, it reads as itself, with no warning.
+void CheckValues(const mukha::FileSettings& file) {
+  for (const mukha::Setting* setting : file.set) {
+    const std::string value = mukha::Show(*setting, file.values);
+    std::vector<std::string> warnings;
+    const mukha::FileSettings again =
+        mukha::ParseSettings(std::string(setting->key) + " = " + value + "\n", Path, &warnings);
+    Check(warnings.empty() && again.set.size() == 1 &&
+          mukha::Show(*setting, again.values) == value);
   }
 }
 
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> warnings;
   const mukha::FileSettings file = mukha::ParseSettings(text, Path, &warnings);
-  CheckRanges(file);
+  CheckValues(file);
   std::size_t previous = 0;
   for (const std::string& warning : warnings) {
     const std::size_t line = WarningLine(warning);
@@ -135,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<std::string> again;
   const mukha::FileSettings reread = mukha::ParseSettings(updated, Path, &again);
-  CheckRanges(reread);
+  CheckValues(reread);
   // Every warning of the written text was one of the file's own (the same line, the same words).
   std::size_t w = 0;
   for (const std::string& warning : again) {
@@ -144,28 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(w < warnings.size());
     ++w;
   }
-  bool mute = false, fullscreen = false, window = false;
-  for (const auto& [key, value] : changes) {
-    if (key == "mute") {
-      mute = true;
-      Check(reread.mute == (value == "yes"));
-    } else if (key == "fullscreen") {
-      fullscreen = true;
-      Check(reread.fullscreen == (value == "yes"));
+  // The written keys read as written; every other setting as it was.
+  for (const mukha::Setting& setting : mukha::AllSettings()) {
+    const auto change = std::find_if(changes.begin(), changes.end(),
+                                     [&](const auto& c) { return c.first == setting.key; });
+    if (change != changes.end()) {
+      Check(reread.Sets(setting.key) && mukha::Show(setting, reread.values) == change->second);
     } else {
-      window = true;
-      Check(reread.window &&
-            std::to_string(reread.window->first) + "x" + std::to_string(reread.window->second) ==
-                value);
+      Check(reread.Sets(setting.key) == file.Sets(setting.key) &&
+            mukha::Show(setting, reread.values) == mukha::Show(setting, file.values));
     }
   }
-  if (!mute) Check(reread.mute == file.mute);
-  if (!fullscreen) Check(reread.fullscreen == file.fullscreen);
-  if (!window) Check(reread.window == file.window);
-  Check(reread.scale == file.scale && reread.aspect == file.aspect &&
-        reread.integerScaling == file.integerScaling && reread.focusPause == file.focusPause &&
-        reread.arcadeControls == file.arcadeControls && reread.volume == file.volume &&
-        reread.repeatRate == file.repeatRate && reread.screenshotFolder == file.screenshotFolder &&
-        reread.screenshotAsSeen == file.screenshotAsSeen);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "shell/setting_table.h"
 #include "support/run_binary.h"
 
 namespace mukha::testing {
@@ -26,28 +27,19 @@ TEST(CommandLine, HelpIsAPageOfEightyColumnsEndingWithTheKeys) {
   EXPECT_EQ(run.out.rfind("Usage: mukha [options]\n", 0), 0u) << run.out;
   for (const char* dump : {"INT", " in [", ":{", "REQUIRED", "=4:3", "TEXT"})
     EXPECT_EQ(run.out.find(dump), std::string::npos) << dump;
-  for (const char* option : {"--headless",
-                             "--script FILE",
-                             "--seed N",
-                             "--screenshot TICK:FILE",
-                             "--trace-sound FILE",
-                             "--until TICK",
-                             "--start-kills N",
-                             "--aspect 4:3|square",
-                             "--scale N",
-                             "--integer",
-                             "--fullscreen",
-                             "--volume N",
-                             "--mute",
-                             "--repeat-rate N",
-                             "--no-focus-pause",
-                             "-h, --help",
-                             "--version",
-                             "--arcade-controls",
-                             "--config FILE",
-                             "--no-config"}) {
-    EXPECT_NE(run.out.find("  " + std::string(option) + " "), std::string::npos) << option;
+  std::vector<std::string> options{
+      "--headless",         "--script FILE",  "--seed N",        "--screenshot TICK:FILE",
+      "--trace-sound FILE", "--until TICK",   "--start-kills N", "-h, --help",
+      "--version",          "--config FILE",  "--no-config",     "--record FILE",
+      "--play FILE",        "--timedemo FILE"};
+  for (const Setting& setting : AllSettings()) {
+    const std::string value = OptionValue(setting);
+    if (!setting.option.empty())
+      options.push_back(std::string(setting.option) + (value.empty() ? "" : " " + value));
   }
+  EXPECT_NE(std::find(options.begin(), options.end(), "--aspect 4:3|square"), options.end());
+  for (const std::string& option : options)
+    EXPECT_NE(run.out.find("  " + option + " "), std::string::npos) << option;
   const auto keys = run.out.find("\nKeys:\n");
   ASSERT_NE(keys, std::string::npos);
   EXPECT_GT(keys, run.out.find("--version"));

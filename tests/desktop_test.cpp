@@ -23,8 +23,8 @@ using Desktop = PlatformTest;
 
 TEST_F(Desktop, ThePauseBannerIsTheGamesFontOnABlackPlate) {
   Options options;
-  options.scale = 2;
-  options.aspect = AspectMode::Square;
+  options.window.scale = 2;
+  options.window.aspect = AspectMode::Square;
   const WindowSettings settings = DesktopSettings(options);
   EXPECT_EQ(settings.scale, 2);
   EXPECT_EQ(settings.aspect, AspectMode::Square);
@@ -61,6 +61,27 @@ TEST_F(Desktop, ThePauseBannerIsTheGamesFontOnABlackPlate) {
   EXPECT_EQ(settings.icon.height, 64);
   EXPECT_EQ(settings.icon.pixels, FlyIcon(64));
   EXPECT_FALSE(settings.icon.pixels.empty());
+}
+
+// Every setting reaches the host as the shell has it, but for F12's folder: the pictures
+// folder when the settings name none, "~/" standing for the home folder when they do.
+TEST_F(Desktop, TheHostGetsTheSettingsWithF12sFolderFound) {
+  const TempDir scratch;
+  const ScopedEnv home{"HOME", scratch.Path()};
+  const ScopedEnv pictures{"XDG_PICTURES_DIR", scratch.Path() + "/pics"};
+  Options options;
+  options.window.volume = 7;
+  options.window.repeatRate = 30;
+  options.window.windowSize = {{1000, 750}};
+  options.window.screenshotAsSeen = true;
+  WindowSettings settings = DesktopSettings(options);
+  EXPECT_EQ(settings.volume, 7);
+  EXPECT_EQ(settings.repeatRate, 30);
+  EXPECT_EQ(settings.windowSize, std::make_pair(1000, 750));
+  EXPECT_TRUE(settings.screenshotAsSeen);
+  EXPECT_EQ(settings.screenshotFolder, scratch.Path() + "/pics/mukha");
+  options.window.screenshotFolder = "~/shots";
+  EXPECT_EQ(DesktopSettings(options).screenshotFolder, scratch.Path() + "/shots");
 }
 
 // F12's folder: the pictures folder the desktop names, in its environment or its list of

@@ -186,7 +186,7 @@ TEST_F(GameRun, ClosingWanderSinksPastTheLettersUntilEnterOrEsc) {
   std::vector<std::pair<int, int>> flight;
   ticks.onTick = [&] { flight.emplace_back(Game.FlyX, Game.FlyY); };
   ticks.timeline.AddKey(ticks.time + 400, {'x', 45});
-  ticks.timeline.AddKey(ticks.time + 600, KeyEnter);
+  ticks.timeline.AddKey(ticks.time + 600, keys::Enter);
   const std::uint64_t start = ticks.time;
   ClosingWander();
   EXPECT_EQ(ticks.time - start, 600u);
@@ -207,11 +207,11 @@ TEST_F(GameRun, ClosingWanderSinksPastTheLettersUntilEnterOrEsc) {
 }
 
 TEST_F(GameRun, KeysWaitingWhenTheWanderStartsEndItAfterOneStep) {
-  for (Keystroke key : {KeyEnter, KeyEsc}) {
+  for (Keystroke key : {keys::Enter, keys::Esc}) {
     Game.LastKey = 0;
     Game.FlyX = 150;
     Game.FlyY = 50;
-    PushKeystroke(KeyUp);
+    PushKeystroke(keys::Up);
     PushKeystroke(key);
     const std::uint64_t start = ticks.time;
     ClosingWander();
@@ -219,9 +219,9 @@ TEST_F(GameRun, KeysWaitingWhenTheWanderStartsEndItAfterOneStep) {
   }
   // Only the last key read counts: Enter followed by another key goes on.
   Game.LastKey = 0;
-  PushKeystroke(KeyEnter);
-  PushKeystroke(KeySpace);
-  ticks.timeline.AddKey(ticks.time + 5, KeyEsc);
+  PushKeystroke(keys::Enter);
+  PushKeystroke(keys::Space);
+  ticks.timeline.AddKey(ticks.time + 5, keys::Esc);
   const std::uint64_t start = ticks.time;
   ClosingWander();
   EXPECT_EQ(ticks.time - start, 5u);
@@ -239,7 +239,7 @@ TEST_F(GameRun, ALostGameShowsGameOverAndAWonOneTheEnd) {
     ShowLives(2);
     Game.Lives = c.lives;
     Game.FrogState = c.frog;
-    Game.LastKey = 27;
+    Game.LastKey = KeyCodeEsc;
     bool sawG = false, sawT = false;
     std::vector<std::pair<int, int>> fly;  // the fly's place in each tick
     ticks.onTick = [&] {
@@ -250,8 +250,8 @@ TEST_F(GameRun, ALostGameShowsGameOverAndAWonOneTheEnd) {
     };
     // One Enter for each wander; each banner takes under 200 ticks.
     const std::uint64_t start = ticks.time;
-    ticks.timeline.AddKey(start + 200, KeyEnter);
-    ticks.timeline.AddKey(start + 400, KeyEnter);
+    ticks.timeline.AddKey(start + 200, keys::Enter);
+    ticks.timeline.AddKey(start + 400, keys::Enter);
     ShowEndOfGame();
     ticks.onTick = nullptr;
     EXPECT_EQ(sawG, c.gameOver);
@@ -260,9 +260,9 @@ TEST_F(GameRun, ALostGameShowsGameOverAndAWonOneTheEnd) {
     EXPECT_EQ(ticks.time - start, wanders * 200u);
     if (wanders == 0) {
       EXPECT_TRUE(MarkerAt(25, 10, 10)) << "the last picture of the game stays";
-      EXPECT_EQ(Game.LastKey, 27);
+      EXPECT_EQ(Game.LastKey, KeyCodeEsc);
     } else {
-      EXPECT_EQ(Game.LastKey, 13);
+      EXPECT_EQ(Game.LastKey, KeyCodeEnter);
       // The last wander put the fly at (150, 50) as its banner came to rest, then drifted it
       // once a tick, at most 2 rows, and never up while at row 100 or higher: its banner takes
       // 176 ticks (GAME OVER) or 143 (THE END) of the wander's 200.
@@ -288,7 +288,7 @@ TEST_F(GameRun, ALostGameShowsGameOverAndAWonOneTheEnd) {
 TEST_F(GameRun, EscDuringTheFlyInEndsTheGameAfterOneStepWithoutABanner) {
   std::vector<std::pair<int, std::uint8_t>> frames;
   ticks.onTick = [&] { frames.emplace_back(Game.FlyY, Game.LastKey); };
-  ticks.timeline.AddKey(3, KeyEsc);
+  ticks.timeline.AddKey(3, keys::Esc);
   PlayGame();
   ticks.onTick = nullptr;
   ASSERT_GE(frames.size(), 2u);
@@ -300,7 +300,7 @@ TEST_F(GameRun, EscDuringTheFlyInEndsTheGameAfterOneStepWithoutABanner) {
     }
   }
   EXPECT_LE(frames[frames.size() - 2].first, 120);
-  EXPECT_EQ(frames.back().second, 27);
+  EXPECT_EQ(frames.back().second, KeyCodeEsc);
   EXPECT_EQ(Game.Lives, 3);
   // No banner: the status bar of the game is still there.
   EXPECT_TRUE(MarkerAt(25, 10, 10));
@@ -313,13 +313,13 @@ TEST_F(GameRun, EscDuringPlayEndsTheGameAfterThatStep) {
   std::uint64_t escTick = 0;
   int stepsAfterEsc = -1;
   ticks.onTick = [&] {
-    if (escTick == 0 && Game.LastKey == 27) escTick = ticks.time;
+    if (escTick == 0 && Game.LastKey == KeyCodeEsc) escTick = ticks.time;
     if (escTick != 0) ++stepsAfterEsc;
   };
-  ticks.timeline.AddKey(100, KeyEsc);
+  ticks.timeline.AddKey(100, keys::Esc);
   PlayGame();
   ticks.onTick = nullptr;
-  EXPECT_EQ(Game.LastKey, 27);
+  EXPECT_EQ(Game.LastKey, KeyCodeEsc);
   EXPECT_EQ(stepsAfterEsc, 0) << "the step that read Esc was the last";
   EXPECT_GE(escTick, 100u);
 }

@@ -40,7 +40,7 @@ TEST_F(GameState_, ResetGameStartsEveryGameLikeTheFirstSaveWhatCarriesOver) {
   Game.BlastIndex = 3;
   Game.BlastTimer = 9;
   Game.HitCooldown = 4;
-  Game.LastKey = 27;
+  Game.LastKey = KeyCodeEsc;
   Game.LifeDropState = 2;
   Game.LifeDropY = -400;
   Game.AmmoDropState = 100;

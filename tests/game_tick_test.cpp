@@ -24,7 +24,7 @@ TEST_F(FlyAndShot, ShotClimbsFromAboveTheFlyToTheTop) {
     ResetGame();
     ClearScreen();
     ClearTheField();
-    Type({KeySpace});
+    Type({keys::Space});
     GameTick();
     ASSERT_EQ(Game.ShotState, 1);
     EXPECT_EQ(Game.Ammo, 9);
@@ -108,28 +108,28 @@ TEST_F(FlyAndShot, OnlyTheLastKeyOfAStepActsAndOnlyWhenOneArrived) {
   };
   const Keystroke H{'H', 35}, K{'K', 37}, M{'M', 50}, P{'P', 25}, A{'a', 30};
   const Case cases[] = {
-      {"right", {KeyRight}, 100, 150, 0, 103, 150, 77, false},
-      {"left", {KeyLeft}, 100, 150, 0, 97, 150, 75, false},
-      {"up", {KeyUp}, 100, 150, 0, 100, 147, 72, false},
-      {"down", {KeyDown}, 100, 150, 0, 100, 153, 80, false},
-      {"two rights move once", {KeyRight, KeyRight}, 100, 150, 0, 103, 150, 77, false},
-      {"up then space only fires", {KeyUp, KeySpace}, 100, 150, 0, 100, 150, 32, true},
-      {"space then left only moves", {KeySpace, KeyLeft}, 100, 150, 0, 97, 150, 75, false},
+      {"right", {keys::Right}, 100, 150, 0, 103, 150, 77, false},
+      {"left", {keys::Left}, 100, 150, 0, 97, 150, 75, false},
+      {"up", {keys::Up}, 100, 150, 0, 100, 147, 72, false},
+      {"down", {keys::Down}, 100, 150, 0, 100, 153, 80, false},
+      {"two rights move once", {keys::Right, keys::Right}, 100, 150, 0, 103, 150, 77, false},
+      {"up then space only fires", {keys::Up, keys::Space}, 100, 150, 0, 100, 150, 32, true},
+      {"space then left only moves", {keys::Space, keys::Left}, 100, 150, 0, 97, 150, 75, false},
       {"no key: an old arrow does nothing", {}, 100, 150, 77, 100, 150, 77, false},
       {"capital letters steer: M", {M}, 100, 150, 0, 103, 150, 77, false},
       {"K", {K}, 100, 150, 0, 97, 150, 75, false},
       {"H", {H}, 100, 150, 0, 100, 147, 72, false},
       {"P", {P}, 100, 150, 0, 100, 153, 80, false},
       {"another key does nothing", {A}, 100, 150, 0, 100, 150, 'a', false},
-      {"esc does nothing here", {KeyEsc}, 100, 150, 0, 100, 150, 27, false},
-      {"up at 101", {KeyUp}, 100, 101, 0, 100, 98, 72, false},
-      {"up at 100", {KeyUp}, 100, 100, 0, 100, 100, 72, false},
-      {"down at 179", {KeyDown}, 100, 179, 0, 100, 182, 80, false},
-      {"down at 180", {KeyDown}, 100, 180, 0, 100, 180, 80, false},
-      {"right at 299", {KeyRight}, 299, 150, 0, 302, 150, 77, false},
-      {"right at 300", {KeyRight}, 300, 150, 0, 300, 150, 77, false},
-      {"left at 6", {KeyLeft}, 6, 150, 0, 3, 150, 75, false},
-      {"left at 5", {KeyLeft}, 5, 150, 0, 5, 150, 75, false},
+      {"esc does nothing here", {keys::Esc}, 100, 150, 0, 100, 150, 27, false},
+      {"up at 101", {keys::Up}, 100, 101, 0, 100, 98, 72, false},
+      {"up at 100", {keys::Up}, 100, 100, 0, 100, 100, 72, false},
+      {"down at 179", {keys::Down}, 100, 179, 0, 100, 182, 80, false},
+      {"down at 180", {keys::Down}, 100, 180, 0, 100, 180, 80, false},
+      {"right at 299", {keys::Right}, 299, 150, 0, 302, 150, 77, false},
+      {"right at 300", {keys::Right}, 300, 150, 0, 300, 150, 77, false},
+      {"left at 6", {keys::Left}, 6, 150, 0, 3, 150, 75, false},
+      {"left at 5", {keys::Left}, 5, 150, 0, 5, 150, 75, false},
   };
   for (const Case& c : cases) {
     ResetGame();
@@ -157,7 +157,7 @@ TEST_F(FlyAndShot, SpaceWithoutAmmunitionOrWhileAShotFliesChangesNothing) {
     ClearScreen();
     Game.Ammo = c.ammo;
     Game.ShotState = c.shotState;
-    Type({KeySpace});
+    Type({keys::Space});
     ReadKeysAndAct();
     EXPECT_EQ(Game.Ammo, c.ammo);
     EXPECT_EQ(Game.ShotState, c.shotState);
@@ -169,7 +169,7 @@ TEST_F(FlyAndShot, SpaceWithoutAmmunitionOrWhileAShotFliesChangesNothing) {
 TEST_F(FlyAndShot, FlyStaysInItsBandWhateverTheKeys) {
   ClearScreen();
   Game.FlyY = 120;
-  const Keystroke arrows[] = {KeyUp, KeyDown, KeyLeft, KeyRight};
+  const Keystroke arrows[] = {keys::Up, keys::Down, keys::Left, keys::Right};
   int minX = 999, maxX = -999, minY = 999, maxY = -999;
   for (int step = 0; step < 6000; ++step) {
     ClearTheField();

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/keystrokes.h"
 #include "platform/platform.h"
 #include "support/logic_state.h"
+#include "support/program_exit.h"
 
 namespace mukha::testing {
 namespace {
@@ -43,7 +45,7 @@ TEST_F(Headless, PollingFindsFarKeysAtTheirTickWithoutWalkingThere) {
 // Draining the queue, as every reader does, ends with a poll that finds nothing; the logic
 // then acts on the key within the key's own tick.
 TEST_F(Headless, TheDrainingPollStaysInTheKeysTick) {
-  timeline.AddKey(3000, {0, 80});
+  timeline.AddKey(3000, keys::Down);
   timeline.AddKey(9000, {'x', 0});
   for (std::uint64_t tick : {3000u, 9000u}) {
     while (!KeyPressed()) {
@@ -87,15 +89,26 @@ TEST_F(Headless, WaitingForAKeyWithNoneLeftEndsTheRun) {
   EXPECT_EQ(ReadKey(), 'a');
   EXPECT_EQ(host.Ticks(), 4u);
   WaitTicks(3);
-  try {
-    ReadKey();
-    ADD_FAILURE() << "ReadKey returned with nothing to read";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 1);
-    EXPECT_FALSE(exit.banner);
-    EXPECT_EQ(exit.message,
-              "headless run: the program waits for a key at tick 7 and the script has none left");
+  const auto exit = CatchProgramExit([] { ReadKey(); });
+  ASSERT_TRUE(exit) << "ReadKey returned with nothing to read";
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_FALSE(exit->banner);
+  EXPECT_EQ(exit->message,
+            "headless run: the program waits for a key at tick 7 and the script has none left");
+}
+
+// Each empty poll moves time on by a thousandth of a tick, until the one that finds the loop
+// only polling (PollingLoop) goes straight to the next event: the polls and the ticks at which
+// a menu sees its keys, which the recordings made here write down.
+TEST_F(Headless, EmptyPollsMoveTimeByThousandthsUntilTheLoopOnlyPolls) {
+  timeline.AddKey(50, {'a', 0});
+  for (std::uint64_t polls = 1; polls < PollingLoop::EmptyPollsInARow; ++polls) {
+    ASSERT_FALSE(KeyPressed());
+    ASSERT_EQ(host.Time(), static_cast<double>(polls) / HeadlessHost::Fraction);
   }
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(host.Time(), 50.0);
+  EXPECT_TRUE(KeyPressed());
 }
 
 TEST_F(Headless, PollingRunsOnToTheEndOfTheRun) {

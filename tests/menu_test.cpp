@@ -63,17 +63,17 @@ TEST_F(Menu, KeySequencesAndTheirChoices) {
     std::uint8_t choice;
   };
   const Case cases[] = {
-      {"Enter at once", {{KeyEnter}}, 0},
-      {"Down", {{KeyDown}, {KeyEnter}}, 1},
-      {"Down Down", {{KeyDown}, {KeyDown}, {KeyEnter}}, 2},
-      {"no wrap at the end", {{KeyDown}, {KeyDown}, {KeyDown}, {KeyEnter}}, 2},
-      {"no wrap at the start", {{KeyUp}, {KeyEnter}}, 0},
-      {"back up", {{KeyDown}, {KeyDown}, {KeyUp}, {KeyEnter}}, 1},
-      {"P steers down, H up", {{KeyP}, {KeyP}, {KeyH}, {KeyEnter}}, 1},
-      {"Esc and Left do nothing", {{KeyEsc}, {KeyLeft}, {KeyRight}, {KeyEnter}}, 0},
-      {"a burst counts its last key only", {{KeyDown, KeyX}, {KeyEnter}}, 0},
-      {"two Downs in one burst move once", {{KeyDown, KeyDown}, {KeyEnter}}, 1},
-      {"a burst ending in Enter", {{KeyDown, KeyEnter}}, 0},
+      {"Enter at once", {{keys::Enter}}, 0},
+      {"Down", {{keys::Down}, {keys::Enter}}, 1},
+      {"Down Down", {{keys::Down}, {keys::Down}, {keys::Enter}}, 2},
+      {"no wrap at the end", {{keys::Down}, {keys::Down}, {keys::Down}, {keys::Enter}}, 2},
+      {"no wrap at the start", {{keys::Up}, {keys::Enter}}, 0},
+      {"back up", {{keys::Down}, {keys::Down}, {keys::Up}, {keys::Enter}}, 1},
+      {"P steers down, H up", {{KeyP}, {KeyP}, {KeyH}, {keys::Enter}}, 1},
+      {"Esc and Left do nothing", {{keys::Esc}, {keys::Left}, {keys::Right}, {keys::Enter}}, 0},
+      {"a burst counts its last key only", {{keys::Down, KeyX}, {keys::Enter}}, 0},
+      {"two Downs in one burst move once", {{keys::Down, keys::Down}, {keys::Enter}}, 1},
+      {"a burst ending in Enter", {{keys::Down, keys::Enter}}, 0},
   };
   // One call after another: each starts again at entry 0 whatever the one before chose.
   for (const Case& c : cases) {
@@ -85,7 +85,7 @@ TEST_F(Menu, KeySequencesAndTheirChoices) {
 // The whole picture: three red buttons, START GAME highlighted, nothing else; also after a
 // press, which ends as it began.
 TEST_F(Menu, DrawsThreeRedButtonsWithTheFirstCaptionHighlighted) {
-  Run({{KeyEnter}});
+  Run({{keys::Enter}});
   EXPECT_EQ(Screen, ComposeMenu(0));
   // START GAME's first letter and its shadow, shaded as the highlight.
   EXPECT_EQ(GetPixel(125, 116), 42);
@@ -102,9 +102,9 @@ TEST_F(Menu, UpAtTheFirstAndDownAtTheLastRedrawNothing) {
     bool survives;
   };
   const Case cases[] = {
-      {"Up at entry 0", {{}, {}, {}, {}, {KeyUp}}, 2, true},
-      {"Down at entry 2", {{KeyDown}, {KeyDown}, {}, {}, {KeyDown}}, 0, true},
-      {"a real move redraws", {{}, {}, {}, {}, {KeyDown}}, 2, false},
+      {"Up at entry 0", {{}, {}, {}, {}, {keys::Up}}, 2, true},
+      {"Down at entry 2", {{keys::Down}, {keys::Down}, {}, {}, {keys::Down}}, 0, true},
+      {"a real move redraws", {{}, {}, {}, {}, {keys::Down}}, 2, false},
   };
   for (const Case& c : cases) {
     const std::uint64_t base = host.Ticks();
@@ -114,7 +114,7 @@ TEST_F(Menu, UpAtTheFirstAndDownAtTheLastRedrawNothing) {
     auto keys = c.keys;
     while (keys.size() < 9)
       keys.push_back({});
-    keys.push_back({KeyEnter});
+    keys.push_back({keys::Enter});
     Run(keys);
     watched.onPump = nullptr;
     EXPECT_EQ(GetPixel(LetterX(c.markedEntry), LetterY(c.markedEntry)) == 200, c.survives)
@@ -134,8 +134,8 @@ TEST_F(Menu, PressDarkensToTheBottomOfTheRampAndComesBackAsItWas) {
                         GetPixel(LetterX(1), LetterY(1)), GetPixel(138, 136)});
     }
   };
-  host.KeyAt(1, KeyDown);
-  host.KeyAt(EnterTick, KeyEnter);
+  host.KeyAt(1, keys::Down);
+  host.KeyAt(EnterTick, keys::Enter);
   std::uint8_t choice = 99;
   RunMainMenu(choice);
   EXPECT_EQ(choice, 1);

@@ -47,7 +47,7 @@ TEST_F(Platform, WaitTicksBeyondReachGivesUpInsteadOfHanging) {
 }
 
 TEST_F(Platform, ArrowGivesZeroThenScanCodeLikeCapitalLetter) {
-  host.KeyAt(0, KeyUp);
+  host.KeyAt(0, keys::Up);
   host.KeyAt(0, {'H', 35});
   ASSERT_TRUE(KeyPressed());
   EXPECT_EQ(ReadKey(), 0);
@@ -58,8 +58,8 @@ TEST_F(Platform, ArrowGivesZeroThenScanCodeLikeCapitalLetter) {
 }
 
 TEST_F(Platform, DrainedQueueLeavesTheLastCode) {
-  host.KeyAt(0, KeySpace);
-  host.KeyAt(0, KeyLeft);
+  host.KeyAt(0, keys::Space);
+  host.KeyAt(0, keys::Left);
   std::uint8_t last = 0;
   int reads = 0;
   while (KeyPressed()) {
@@ -71,7 +71,7 @@ TEST_F(Platform, DrainedQueueLeavesTheLastCode) {
 }
 
 TEST_F(Platform, KeyPressedPollingMovesVirtualTimeOnToScriptedKeys) {
-  host.KeyAt(3, KeyEnter);
+  host.KeyAt(3, keys::Enter);
   int polls = 0;
   while (!KeyPressed())
     ++polls;
@@ -81,7 +81,7 @@ TEST_F(Platform, KeyPressedPollingMovesVirtualTimeOnToScriptedKeys) {
 }
 
 TEST_F(Platform, ReadKeyWaitsForTheNextKey) {
-  host.KeyAt(7, KeyEsc);
+  host.KeyAt(7, keys::Esc);
   EXPECT_EQ(ReadKey(), 27);
   EXPECT_EQ(host.Ticks(), 7u);
 }

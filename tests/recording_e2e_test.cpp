@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/recording.h"
 #include "program/main_loop.h"
 #include "support/frog_autopilot.h"
@@ -216,20 +217,30 @@ TEST(RecordingEnds, EveryWayARunEndsIsRecordedAndPlayedBackTheSame) {
 
 // The window host under SDL's dummy drivers, at real time: a short run into a game and out
 // by EXIT, recorded there, plays back the same headless and in the window; Ctrl+C ends a
-// recorded run as closing the window does, with its recording written.
+// recorded run as closing the window does, with its recording written. The recorded run
+// skips the title and its redraw after the game with scripted Escs, which the window host
+// takes for itself; the playback cannot (its keys are the recording's, and an Esc stops it),
+// so the title's 224 ticks at real time are half of the test's 25 seconds.
 TEST(RecordingWindowHost, RecordedInTheWindowPlaysBackHeadlessAndInTheWindow) {
   const TempDir scratch;
   const std::string dir = scratch.Path();
+  // The menu from tick 224, a game with a move, a shot that kills (the tones at 287) and Esc
+  // at 295, the title's redraw skipped at 300 (the menu comes back at 319), then EXIT.
   WriteFile(dir + "/run.txt",
-            "260 Enter\n300 Right\n302 Space\n304 Left\n310 Space\n330 Esc\n370 Down\n"
-            "375 Down\n380 Enter\n");
+            "5 Esc\n225 Enter\n265 Right\n267 Space\n269 Left\n275 Space\n295 Esc\n"
+            "300 Esc\n322 Down\n324 Down\n326 Enter\n");
   const RunResult recorded =
       RunMukha({"--seed", "1", "--script", dir + "/run.txt", "--record", dir + "/window.rec",
                 "--trace-sound", dir + "/window-trace.txt"},
                Dummy);
   ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
   ASSERT_EQ(recorded.out, ExitBannerText());
+  const Recording recording = ReadRecording(dir + "/window.rec");
+  ASSERT_FALSE(recording.keys.empty());
+  EXPECT_EQ(recording.keys.front().key.charCode, KeyCodeEnter)
+      << "the Esc that skipped the title is the host's, not the run's";
   const std::vector<std::string> tones = Tones(ReadText(dir + "/window-trace.txt"));
+  EXPECT_GE(tones.size(), 2u);
 
   const RunResult headless = RunMukha(
       {"--headless", "--play", dir + "/window.rec", "--trace-sound", dir + "/headless-trace.txt"});

@@ -14,25 +14,19 @@ namespace mukha::testing {
 namespace {
 
 // Both wing frames are made opaque: the pixels the catalogue leaves 0 get colour 201, so the
-// fly covers its whole block whatever the catalogue holds. The bank is put back afterwards.
+// fly covers its whole block whatever the catalogue holds. The fixture's reset clears the
+// bank again after each test.
 class Rules : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
     LoadFont();
     LoadSprites();
-    saved_ = {SpriteBank[0], SpriteBank[1]};
     for (int s = 0; s < 2; ++s) {
       for (int i = 0; i < 256; ++i)
         if (SpriteBank[s][i] == 0) SpriteBank[s][i] = 201;
     }
   }
-  void TearDown() override {
-    SpriteBank[0] = saved_[0];
-    SpriteBank[1] = saved_[1];
-    PlatformTest::TearDown();
-  }
-  std::array<Sprite, 2> saved_{};
 };
 
 TEST_F(Rules, TextsStandAsLaidOut) {
@@ -59,7 +53,7 @@ TEST_F(Rules, TextsStandAsLaidOut) {
 }
 
 TEST_F(Rules, ScreenIsTheFontsTextAndTheFlyPutsBackWhatItCrosses) {
-  host.KeyAt(400, KeyEsc);
+  host.KeyAt(400, keys::Esc);
   ShowRules();
   EXPECT_EQ(host.Ticks(), 400u);
   // The fly is drawn where it stands; taken off, the text is as the font draws it.
@@ -72,7 +66,7 @@ TEST_F(Rules, FlyStartsAt150By160OnEveryEntry) {
   for (int entry = 0; entry < 3; ++entry) {
     RulesFly = {20, 110};
     ClearScreen();
-    host.KeyAt(host.Ticks() + 1, KeySpace);
+    host.KeyAt(host.Ticks() + 1, keys::Space);
     ShowRules();
     // One step from the start: at most 4 across and 2 up or down.
     EXPECT_LE(std::abs(RulesFly.x - 150), 4) << entry;
@@ -114,11 +108,11 @@ TEST_F(Rules, OnlyEnterEscAndSpaceEndItOneKeyPerStep) {
     std::uint64_t ends;
   };
   const Case cases[] = {
-      {"Esc", {{5, KeyEsc}}, 5},
-      {"Enter", {{5, KeyEnter}}, 5},
-      {"Space", {{5, KeySpace}}, 5},
-      {"other keys are read and ignored", {{5, KeyA}, {6, KeyRight}, {9, KeyEnter}}, 9},
-      {"typed ahead, taken one per step", {{5, KeyA}, {5, KeyA}, {5, KeySpace}}, 7},
+      {"Esc", {{5, keys::Esc}}, 5},
+      {"Enter", {{5, keys::Enter}}, 5},
+      {"Space", {{5, keys::Space}}, 5},
+      {"other keys are read and ignored", {{5, KeyA}, {6, keys::Right}, {9, keys::Enter}}, 9},
+      {"typed ahead, taken one per step", {{5, KeyA}, {5, KeyA}, {5, keys::Space}}, 7},
       {"an extended key's code counts one step later", {{5, ScanOfSpace}}, 6},
       {"so does a scan code of 27", {{5, KeyEsc27}}, 6},
   };

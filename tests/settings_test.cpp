@@ -27,18 +27,21 @@ TEST(SettingsTest, ReadsEveryKeyAndWarnsOncePerBadLineWithItsNumber) {
       "\n",
       "m.conf", &warnings);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
-  EXPECT_EQ(file.scale, 4);
-  EXPECT_EQ(file.window, std::make_pair(1000, 750));
-  EXPECT_EQ(file.aspect, AspectMode::Square);
-  EXPECT_EQ(file.integerScaling, true);
-  EXPECT_EQ(file.fullscreen, false);
-  EXPECT_EQ(file.mute, true);
-  EXPECT_EQ(file.focusPause, false);
-  EXPECT_EQ(file.arcadeControls, true);
-  EXPECT_EQ(file.volume, 80);
-  EXPECT_EQ(file.repeatRate, 0);
-  EXPECT_EQ(file.screenshotFolder, "/tmp/shots");
-  EXPECT_EQ(file.screenshotAsSeen, true);
+  EXPECT_EQ(file.set.size(), AllSettings().size()) << "every key of the table";
+  const WindowSettings& v = file.values;
+  EXPECT_EQ(v.scale, 4);
+  EXPECT_EQ(v.windowSize, std::make_pair(1000, 750));
+  EXPECT_EQ(v.aspect, AspectMode::Square);
+  EXPECT_EQ(v.integerScaling, true);
+  EXPECT_EQ(v.fullscreen, false);
+  EXPECT_EQ(v.mute, true);
+  EXPECT_EQ(v.focusPause, false);
+  EXPECT_EQ(v.arcadeControls, true);
+  EXPECT_EQ(v.volume, 80);
+  EXPECT_EQ(v.repeatRate, std::nullopt);
+  EXPECT_TRUE(file.Sets("repeat-rate")) << "'desktop' sets the desktop's repeat";
+  EXPECT_EQ(v.screenshotFolder, "/tmp/shots");
+  EXPECT_EQ(v.screenshotAsSeen, true);
 
   const struct {
     const char* text;
@@ -49,6 +52,9 @@ TEST(SettingsTest, ReadsEveryKeyAndWarnsOncePerBadLineWithItsNumber) {
       {"scale = 0", "m.conf:1: 'scale' wants 1 to 12, not '0'"},
       {"window = 10x10", "m.conf:1: 'window' wants WIDTHxHEIGHT (at least 64x40), not '10x10'"},
       {"mute = maybe", "m.conf:1: 'mute' wants yes or no, not 'maybe'"},
+      {"aspect = 5:4", "m.conf:1: 'aspect' wants 4:3 or square, not '5:4'"},
+      {"repeat-rate = 0", "m.conf:1: 'repeat-rate' wants 1 to 60 or desktop, not '0'"},
+      {"screenshot-folder =", "m.conf:1: 'screenshot-folder' wants a folder, not ''"},
       {"just words", "m.conf:1: not a 'key = value' line"},
       {"= 3", "m.conf:1: not a 'key = value' line"},
       {"colour = red", "m.conf:1: unknown key 'colour', left as it is"},
@@ -62,8 +68,14 @@ TEST(SettingsTest, ReadsEveryKeyAndWarnsOncePerBadLineWithItsNumber) {
     std::string expected = c.warning;
     expected.replace(expected.find(":1:"), 3, ":2:");
     EXPECT_EQ(warnings[0], expected);
-    EXPECT_FALSE(none.volume || none.scale || none.window || none.mute) << c.text;
+    EXPECT_TRUE(none.set.empty()) << c.text;
   }
+
+  // A bad line sets nothing: the key's good line before it stands.
+  warnings.clear();
+  const FileSettings twice = ParseSettings("volume = 80\nvolume = 101\n", "m.conf", &warnings);
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(twice.values.volume, 80);
 }
 
 TEST(SettingsTest, WriteBackKeepsCommentsAndUnknownKeysAndChangesTheLastLineOfAKey) {
@@ -105,7 +117,7 @@ TEST(SettingsTest, WriteBackKeepsTheLineEndingsOfACrlfFile) {
     std::vector<std::string> warnings;
     const FileSettings file = ParseSettings(after, "m.conf", &warnings);
     EXPECT_TRUE(warnings.empty()) << c.before;
-    EXPECT_TRUE(file.mute || file.fullscreen || file.window) << c.before;
+    EXPECT_TRUE(file.Sets(c.key)) << c.before;
   }
 }
 
@@ -125,13 +137,24 @@ TEST(SettingsTest, TheCommandLineWinsOverTheFile) {
       ParseSettings("volume = 80\nscale = 2\nwindow = 900x700\nmute = yes\n", "f", &warnings);
   Options options;
   options.given = {"--volume", "--scale"};
-  options.volume = 10;
-  options.scale = 5;
+  options.window.volume = 10;
+  options.window.scale = 5;
   ApplySettings(file, &options);
-  EXPECT_EQ(options.volume, 10);
-  EXPECT_EQ(options.scale, 5);
-  EXPECT_FALSE(options.windowSize) << "--scale sets the window's size";
-  EXPECT_TRUE(options.mute);
+  EXPECT_EQ(options.window.volume, 10);
+  EXPECT_EQ(options.window.scale, 5);
+  EXPECT_FALSE(options.window.windowSize) << "--scale sets the window's size";
+  EXPECT_TRUE(options.window.mute);
+
+  // An option that turns a setting off wins too, and what the file does not name keeps the
+  // default.
+  const FileSettings on = ParseSettings("focus-pause = yes\nmute = yes\n", "f", &warnings);
+  Options off;
+  off.given = {"--no-focus-pause"};
+  off.window.focusPause = false;
+  ApplySettings(on, &off);
+  EXPECT_FALSE(off.window.focusPause);
+  EXPECT_TRUE(off.window.mute);
+  EXPECT_EQ(off.window.volume, SettingDefaults().volume);
 }
 
 TEST(SettingsTest, PathFollowsXdgConfigHomeAndWritesAtomically) {

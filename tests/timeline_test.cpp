@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "support/fake_host.h"
+#include "support/program_exit.h"
 #include "support/run_binary.h"
 
 namespace mukha::testing {
@@ -55,12 +56,9 @@ TEST_F(TimelineTest, EventsFireInTickOrderAndTheQueriesFollow) {
   EXPECT_EQ(timeline.NextEventTick(), 1u);
   timeline.Reach(8);
   EXPECT_EQ(QueuedKeys(), "e");
-  try {
-    timeline.Reach(9);
-    ADD_FAILURE() << "the run did not end at its last tick";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
+  const auto exit = CatchProgramExit([&] { timeline.Reach(9); });
+  ASSERT_TRUE(exit) << "the run did not end at its last tick";
+  EXPECT_EQ(exit->code, 0);
 }
 
 // A tick's screenshots come before its keys: a screenshot that fails ends the run before the
@@ -71,13 +69,10 @@ TEST_F(TimelineTest, ScreenshotsOfATickComeBeforeItsKeys) {
   timeline.AddKey(3, {'x', 0});
   timeline.AddScreenshot(4, "/nonexistent/shot.png");
   EXPECT_EQ(timeline.LastTick(), 4u);
-  try {
-    timeline.Reach(4);
-    ADD_FAILURE() << "the failed screenshot did not end the run";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 1);
-    EXPECT_FALSE(exit.message.empty());
-  }
+  const auto exit = CatchProgramExit([&] { timeline.Reach(4); });
+  ASSERT_TRUE(exit) << "the failed screenshot did not end the run";
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_FALSE(exit->message.empty());
   EXPECT_EQ(QueuedKeys(), "x");
 }
 

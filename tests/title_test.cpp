@@ -83,8 +83,8 @@ TEST_F(Title, GlideSavesAtTheNextPlaceSoALetterItCrossesComesBack) {
 
 TEST_F(Title, KeysTypedDuringTheTitleWaitForTheMenu) {
   // The Down typed while the letters slide in is the menu's first key.
-  host.KeyAt(10, KeyDown);
-  host.KeyAt(300, KeyEnter);
+  host.KeyAt(10, keys::Down);
+  host.KeyAt(300, keys::Enter);
   ShowTitle(false);
   EXPECT_TRUE(KeyPressed());
   std::uint8_t choice = 99;

@@ -17,12 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/keystrokes.h"
 #include "platform/palette.h"
 #include "platform/pit/tick_clock.h"
 #include "platform/platform.h"
+#include "platform/polling.h"
 #include "platform/recording.h"
 #include "support/logic_state.h"
 #include "support/png_read.h"
+#include "support/program_exit.h"
 #include "support/run_binary.h"
 #include "title/title.h"
 
@@ -314,13 +317,10 @@ TEST_F(SdlHostTest, PauseStopsTheTickCountAndHoldsBackKeys) {
 
 TEST_F(SdlHostTest, ClosingTheWindowLeavesWithTheBanner) {
   Window(SDL_WINDOWEVENT_CLOSE);
-  try {
-    Pump();
-    FAIL() << "closing the window did not end the program";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-    EXPECT_TRUE(exit.banner);
-  }
+  const auto exit = testing::CatchProgramExit([&] { Pump(); });
+  ASSERT_TRUE(exit) << "closing the window did not end the program";
+  EXPECT_EQ(exit->code, 0);
+  EXPECT_TRUE(exit->banner);
 }
 
 // A playback takes its keys from the recording: the keyboard and gamepad are ignored, the hot
@@ -335,13 +335,10 @@ class SdlPlaybackTest : public SdlHostTest {
     StartPlayback(recording, "run.rec", timeline_);
   }
   void ExpectStopped() {
-    try {
-      Pump();
-      ADD_FAILURE() << "Esc did not stop the playback";
-    } catch (const ProgramExit& exit) {
-      EXPECT_EQ(exit.code, 0);
-      EXPECT_TRUE(exit.banner);
-    }
+    const auto exit = testing::CatchProgramExit([&] { Pump(); });
+    ASSERT_TRUE(exit) << "Esc did not stop the playback";
+    EXPECT_EQ(exit->code, 0);
+    EXPECT_TRUE(exit->banner);
   }
 };
 
@@ -396,8 +393,13 @@ TEST_F(SdlHostTest, TheScreenIsShownWhenTheLogicWaits) {
 // the poll that drains the key returns at once, so the loop acts on it without waiting for
 // the next event (the key's release may come a long time later).
 TEST_F(SdlHostTest, ThePollThatDrainsAKeyReturnsAtOnce) {
-  for (int i = 0; i < 40; ++i)
+  const std::int64_t start = clock_.NowNs();
+  for (std::uint64_t i = 1; i < PollingLoop::EmptyPollsInARow; ++i)
     ASSERT_FALSE(KeyPressed());
+  EXPECT_EQ(clock_.NowNs(), start) << "the polls before blocking return at once";
+  for (int i = 0; i < 8; ++i)
+    ASSERT_FALSE(KeyPressed());
+  EXPECT_GT(clock_.NowNs(), start) << "then polling blocks";
   Hold(SDLK_DOWN, SDL_SCANCODE_DOWN, true);
   while (!KeyPressed()) {
   }
@@ -660,10 +662,7 @@ TEST_F(SdlHostTest, EscSkipsTheTitleAndOnlyTimeChanges) {
     std::function<void()> esc;
   };
   const Case cases[] = {
-      {"a scripted Esc",
-       [&] {
-         timeline_.AddKey(host_->Ticks() + 5, {27, 1});
-       }},
+      {"a scripted Esc", [&] { timeline_.AddKey(host_->Ticks() + 5, keys::Esc); }},
       {"a typed Esc", [&] { Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE); }},
   };
   for (const Case& c : cases) {

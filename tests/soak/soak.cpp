@@ -42,6 +42,7 @@
 #include "game/state.h"
 #include "headless/headless_host.h"
 #include "platform/host.h"
+#include "platform/keystrokes.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/timeline.h"
@@ -117,8 +118,9 @@ std::string KeyName(Keystroke key) {
   constexpr struct {
     const char* name;
     Keystroke key;
-  } Named[] = {{"Up", {0, 72}},     {"Down", {0, 80}}, {"Left", {0, 75}},  {"Right", {0, 77}},
-               {"Enter", {13, 28}}, {"Esc", {27, 1}},  {"Space", {32, 57}}};
+  } Named[] = {{"Up", keys::Up},       {"Down", keys::Down},   {"Left", keys::Left},
+               {"Right", keys::Right}, {"Enter", keys::Enter}, {"Esc", keys::Esc},
+               {"Space", keys::Space}};
   for (const auto& n : Named) {
     if (n.key.charCode == key.charCode && n.key.scanCode == key.scanCode) return n.name;
   }
@@ -129,8 +131,7 @@ std::string KeyName(Keystroke key) {
   return "char:" + std::to_string(key.charCode);
 }
 
-constexpr Keystroke Up{0, 72}, Down{0, 80}, Left{0, 75}, Right{0, 77}, Enter{13, 28}, Esc{27, 1},
-    Space{32, 57};
+using keys::Down, keys::Enter, keys::Esc, keys::Left, keys::Right, keys::Space, keys::Up;
 
 // Writes the keys to the script file as they are made, so that a session that crashes
 // leaves its script up to the crash.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/keystrokes.h"
 #include "platform/timeline.h"
 #include "support/logic_state.h"
 
@@ -47,10 +48,6 @@ class FakeHost final : public Host {
  private:
   void Advance(std::uint64_t to);
 };
-
-// Keys as the keyboard delivers them.
-inline constexpr Keystroke KeyUp{0, 72}, KeyDown{0, 80}, KeyLeft{0, 75}, KeyRight{0, 77},
-    KeyEnter{13, 28}, KeyEsc{27, 1}, KeySpace{32, 57};
 
 // Resets every global the logic keeps (ResetAllLogicState) and installs a fresh FakeHost, so
 // each test starts as the program does.

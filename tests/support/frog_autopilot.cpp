@@ -33,7 +33,7 @@ class AutopilotHost final : public ForwardingHost {
  public:
   explicit AutopilotHost(Timeline& timeline)
       : ForwardingHost(headless_), timeline_(timeline), headless_(timeline, 1) {
-    Press(MenuEnterTick, KeyEnter, "Enter");
+    Press(MenuEnterTick, keys::Enter, "Enter");
   }
 
   void SleepUntil(std::uint64_t tick) override {
@@ -73,10 +73,10 @@ class AutopilotHost final : public ForwardingHost {
           // THE END, the fly's wander ended with Enter, and at the menu down twice to EXIT.
           phase_ = Phase::Won;
           theEndTick = tick + TheEndShownAfter;
-          Press(*theEndTick + 10, KeyEnter, "Enter");
-          Press(*theEndTick + 60, KeyDown, "Down");
-          Press(*theEndTick + 70, KeyDown, "Down");
-          Press(*theEndTick + 80, KeyEnter, "Enter");
+          Press(*theEndTick + 10, keys::Enter, "Enter");
+          Press(*theEndTick + 60, keys::Down, "Down");
+          Press(*theEndTick + 70, keys::Down, "Down");
+          Press(*theEndTick + 80, keys::Enter, "Enter");
           return;
         }
         Steer(tick);
@@ -133,7 +133,7 @@ class AutopilotHost final : public ForwardingHost {
 
     if (!safe(flyX)) {
       const bool left = nearestSafe(flyX) < flyX;
-      Press(tick, left ? KeyLeft : KeyRight, left ? "Left" : "Right");
+      Press(tick, left ? keys::Left : keys::Right, left ? "Left" : "Right");
       return;
     }
 
@@ -159,19 +159,19 @@ class AutopilotHost final : public ForwardingHost {
       aim = 136;  // under where the frog comes in
     }
     if (fire && g.ShotState == 0 && g.Ammo > 0 && g.BlastState != 1) {
-      Press(tick, KeySpace, "Space");
+      Press(tick, keys::Space, "Space");
       return;
     }
     if (aim) {
       const int target = nearestSafe(std::clamp(*aim, 8, 297));
       const int step = target > flyX + 2 ? 3 : target < flyX - 2 ? -3 : 0;
       if (step != 0 && safe(flyX + step) && safe(flyX + 2 * step)) {
-        Press(tick, step > 0 ? KeyRight : KeyLeft, step > 0 ? "Right" : "Left");
+        Press(tick, step > 0 ? keys::Right : keys::Left, step > 0 ? "Right" : "Left");
         return;
       }
     }
     // Low on the screen there is more time to see what comes.
-    if (flyY < 168) Press(tick, KeyDown, "Down");
+    if (flyY < 168) Press(tick, keys::Down, "Down");
   }
 
   Timeline& timeline_;

@@ -6,10 +6,11 @@
 
 namespace mukha::testing {
 
-// The Screen, the key queue, the speaker, the generator and its seeds, the palette, the sprite
-// bank and the save slots, the game record, the frog's pictures, the title letters and their
-// slots, the menu's captions, selection and choice, the font, the rules screen's fly and the
-// practice kills: all as before start-up fills them. No host is left installed.
+// The platform's part (the Screen, the key queue, the speaker, the generator and its seeds,
+// the palette) and every global of the logic's registry (program/logic_state.h: the game
+// record, the save slots, the pictures, the menu's, the rules screen's and the practice's
+// variables, the game's watcher): all as before start-up fills them. No host is left
+// installed.
 void ResetAllLogicState();
 
 // A test that runs the logic: everything reset before it and again after it.

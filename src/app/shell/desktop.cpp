@@ -89,20 +89,10 @@ std::string ScreenshotFolder() {
 }
 
 WindowSettings DesktopSettings(const Options& options) {
-  WindowSettings settings;
-  settings.aspect = options.aspect;
-  settings.scale = options.scale;
-  settings.integerScaling = options.integerScaling;
-  settings.fullscreen = options.fullscreen;
-  settings.volume = options.volume;
-  settings.mute = options.mute;
-  settings.repeatRate = options.repeatRate;
-  settings.focusPause = options.focusPause;
-  settings.windowSize = options.windowSize;
-  settings.arcadeControls = options.arcadeControls;
-  settings.screenshotFolder =
-      options.screenshotFolder.empty() ? ScreenshotFolder() : ExpandHome(options.screenshotFolder);
-  settings.screenshotAsSeen = options.screenshotAsSeen;
+  WindowSettings settings = options.window;
+  settings.screenshotFolder = settings.screenshotFolder.empty()
+                                  ? ScreenshotFolder()
+                                  : ExpandHome(settings.screenshotFolder);
 
   // What the host shows of its own is drawn in the game's looks: the fly as the window's
   // icon, as the installed icons are drawn, and the pause in the game's font. That needs the

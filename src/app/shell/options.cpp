@@ -2,12 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
 #include <iostream>
 
 #include "shell/errors.h"
 #include "shell/output_files.h"
 #include "shell/script.h"
+#include "shell/setting_table.h"
 #include "shell/version.h"
 
 namespace mukha {
@@ -114,13 +114,6 @@ std::string ShownName(std::string_view text) {
   return plain ? std::string(text) : Quoted(text);
 }
 
-// A whole number in plain digits that 64 bits hold.
-bool ParseWholeNumber(std::string_view text, std::uint64_t* value) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return error == std::errc{} && end == text.data() + text.size();
-}
-
 // Checks that CLI11 runs on each value as it is parsed. Each answers "" or what is wrong, and
 // CLI11 puts the option's name in front.
 CLI::Validator WholeNumber(std::uint64_t low, std::uint64_t high, std::string range = {}) {
@@ -134,14 +127,17 @@ CLI::Validator WholeNumber(std::uint64_t low, std::uint64_t high, std::string ra
       "");
 }
 
-CLI::Validator OneOf(std::vector<std::string> choices) {
+// A setting's value: a number in its range, or any other of its values.
+CLI::Validator SettingValueCheck(const Setting& setting) {
+  if (const auto range = NumberRange(setting)) {
+    return WholeNumber(static_cast<std::uint64_t>(range->first),
+                       static_cast<std::uint64_t>(range->second));
+  }
   return CLI::Validator(
-      [choices](std::string& text) -> std::string {
-        if (std::find(choices.begin(), choices.end(), text) != choices.end()) return {};
-        std::string list;
-        for (std::size_t i = 0; i < choices.size(); ++i)
-          list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
-        return Shown(text) + " is not " + list;
+      [&setting](std::string& text) -> std::string {
+        WindowSettings scratch;
+        if (Read(setting, text, &scratch)) return {};
+        return Shown(text) + " is not " + Values(setting);
       },
       "");
 }
@@ -189,17 +185,23 @@ std::string OptionError(const CLI::App& app, const CLI::ParseError& error) {
   return what;
 }
 
+// The option of a setting, and what CLI11 parses into for it.
+struct SettingOption {
+  CLI::Option* option = nullptr;  // none for a setting of the file only
+  std::string text;
+  bool flag = false;
+};
+
 // What the options are parsed into before they become Options: the texts that need
 // converting once they have passed their checks, and the options whose presence matters.
 struct ParsedTexts {
-  std::string seed, until, aspect = "4:3", timedemo;
+  std::string seed, until, timedemo;
   std::vector<std::string> screenshots;
-  int repeatRate = 0;
-  bool noFocusPause = false;
+  // One for each setting of the table, in its order (and never moved: CLI11 holds on to them).
+  std::vector<SettingOption> settings = std::vector<SettingOption>(AllSettings().size());
   CLI::Option* scriptOption = nullptr;
   CLI::Option* seedOption = nullptr;
   CLI::Option* untilOption = nullptr;
-  CLI::Option* repeatOption = nullptr;
   CLI::Option* startKillsOption = nullptr;
 };
 
@@ -217,30 +219,17 @@ CLI::Option* AddFlag(CLI::App& app, const char* name, bool& variable, const char
 
 void AddWindowOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
   app.option_defaults()->group("Window and sound");
-  AddValue(app, "--aspect", texts->aspect, "4:3|square",
-           "The picture's proportion: 4:3 as on a VGA monitor (the default) or square pixels")
-      ->check(OneOf({"4:3", "square"}));
-  AddValue(app, "--scale", options->scale, "N",
-           "The window at start-up: N times 320x240, or 320x200 with square pixels, 1 to 12 "
-           "(default 3: 960x720)")
-      ->check(WholeNumber(1, 12));
-  AddFlag(app, "--integer", options->integerScaling,
-          "Scale by whole factors only, with no blended rows (4:3 as near as they come)");
-  AddFlag(app, "--fullscreen", options->fullscreen,
-          "Start in fullscreen, at the desktop's resolution");
-  AddValue(app, "--volume", options->volume, "N", "The speaker's volume, 0 to 100 (default 35)")
-      ->check(WholeNumber(0, 100));
-  AddFlag(app, "--mute", options->mute, "Start with the sound muted (F10 unmutes)");
-  texts->repeatOption =
-      AddValue(app, "--repeat-rate", texts->repeatRate, "N",
-               "Key repeat of our own: N keystrokes a second (1 to 60) after a quarter second "
-               "while a key is held; without it, the desktop's repeat (gamepads: 20 a second)")
-          ->check(WholeNumber(1, 60));
-  AddFlag(app, "--no-focus-pause", texts->noFocusPause,
-          "Keep running while the window has no focus");
-  AddFlag(app, "--arcade-controls", options->arcadeControls,
-          "Held keys act once a tick from the start, taking turns when several are held, "
-          "without the desktop's repeat delay (a departure from the original)");
+  for (std::size_t i = 0; i < AllSettings().size(); ++i) {
+    const Setting& setting = AllSettings()[i];
+    if (setting.option.empty()) continue;
+    SettingOption& parsed = texts->settings[i];
+    const std::string name(setting.option);
+    parsed.option = IsFlag(setting)
+                        ? AddFlag(app, name.c_str(), parsed.flag, HelpText(setting).c_str())
+                        : AddValue(app, name.c_str(), parsed.text, OptionValue(setting).c_str(),
+                                   HelpText(setting).c_str())
+                              ->check(SettingValueCheck(setting));
+  }
 
   app.option_defaults()->group("Settings file (the window only)");
   AddValue(app, "--config", options->configPath, "FILE",
@@ -317,9 +306,15 @@ std::optional<int> RefuseExtras(const std::vector<std::string>& extra) {
 void ConvertTexts(const ParsedTexts& texts, Options* options) {
   if (*texts.seedOption) ParseWholeNumber(texts.seed, &options->seed.emplace());
   if (*texts.untilOption) ParseTickNumber(texts.until, &options->until.emplace());
-  if (*texts.repeatOption) options->repeatRate = texts.repeatRate;
-  options->focusPause = !texts.noFocusPause;
-  options->aspect = texts.aspect == "square" ? AspectMode::Square : AspectMode::FourThree;
+  for (std::size_t i = 0; i < AllSettings().size(); ++i) {
+    const SettingOption& parsed = texts.settings[i];
+    if (!parsed.option || parsed.option->count() == 0) continue;
+    if (parsed.flag) {
+      SetByFlag(AllSettings()[i], &options->window);
+    } else {
+      Read(AllSettings()[i], parsed.text, &options->window);
+    }
+  }
   for (const std::string& text : texts.screenshots)
     ParseScreenshot(text, &options->screenshots.emplace_back());
   if (!texts.timedemo.empty()) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/picture/aspect.h"
+#include "platform/window_settings.h"
 
 namespace mukha {
 
@@ -28,22 +28,9 @@ struct Options {
   std::string playPath;
   bool timedemo = false;
 
-  // Desktop window and sound.
-  AspectMode aspect = AspectMode::FourThree;
-  int scale = 3;
-  bool integerScaling = false;
-  bool fullscreen = false;
-  int volume = 35;
-  bool mute = false;
-  std::optional<int> repeatRate;  // keystrokes per second while a key is held
-  bool focusPause = true;
-  // Departure from the original, off by default: held keys typed once a tick by the host.
-  bool arcadeControls = false;
-
-  // Set by the settings file only.
-  std::optional<std::pair<int, int>> windowSize;  // the start-up window, in place of scale
-  std::string screenshotFolder;                   // F12's folder; the pictures folder if empty
-  bool screenshotAsSeen = false;                  // F12 also writes the picture as seen
+  // The window and its sound: every setting of the settings table (setting_table.h), from
+  // the command line and, under it, the settings file.
+  WindowSettings window;
 
   // The settings file: its path (the default one if empty), or none at all.
   std::string configPath;

@@ -10,7 +10,9 @@
 
 #include "game/practice.h"
 #include "headless/headless_host.h"
+#include "platform/output_file.h"
 #include "platform/recording.h"
+#include "program/logic_state.h"
 #include "program/main_loop.h"
 #include "shell/errors.h"
 #include "shell/script.h"
@@ -49,18 +51,10 @@ std::optional<std::string> LoadRecording(const std::string& path, Recording* rec
   return std::nullopt;
 }
 
-int Run(int argc, char** argv, Frontend& frontend) {
-  // First of all, before anything opens a file or a connection.
-  if (!OpenClosedStandardDescriptors()) {
-    PrintError("cannot open /dev/null in place of a closed standard descriptor");
-    return 1;
-  }
-  Options options;
-  if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
-  frontend.Configure(&options);
-
-  // Everything the command line names is checked before anything is drawn.
-  Timeline timeline;
+// Checks and takes in everything the command line names, before anything is drawn: the
+// script, the screenshots, the end, the seeds, the recording to play and the one to make.
+// Returns the exit code when the run must not start.
+std::optional<int> PrepareRun(const Options& options, Timeline& timeline) {
   if (!options.scriptPath.empty()) {
     if (auto error = LoadScript(options.scriptPath, timeline)) return RefuseInput(*error);
   }
@@ -78,6 +72,78 @@ int Run(int argc, char** argv, Frontend& frontend) {
   if (!options.recordPath.empty()) {
     StartRecording(ProgramVersion, {{"start-kills", PracticeStartKills}});
   }
+  return std::nullopt;
+}
+
+// How the logic's run ended: the exit code, whether the logic ended by itself (not a host or
+// the playback), and whether the exit banner is due.
+struct RunEnd {
+  int code = 0;
+  bool returned = false;
+  bool banner = false;
+};
+
+// Runs the logic from start-up until it ends by itself or a host ends it (ProgramExit).
+RunEnd PlayLogic() {
+  RunEnd end;
+  try {
+    RunStartupAndMainLoop();
+    end.returned = true;
+  } catch (const ProgramExit& exit) {
+    if (!exit.message.empty()) PrintError(exit.message);
+    end.banner = exit.banner;
+    end.code = exit.code;
+  }
+  return end;
+}
+
+// After the logic: a playback's verdict, the banner on the text console, the recording
+// written and the timedemo's line, for the run that began at `started` and ended at `ticks`.
+// Returns the exit code.
+int FinishRun(Host& host, RunEnd end, std::uint64_t ticks,
+              std::chrono::steady_clock::time_point started, const Options& options) {
+  // A playback that went another way than the recorded run says so instead of the banner.
+  if (auto desync = FinishPlayback(end.returned)) {
+    PrintError(*desync);
+    end.returned = end.banner = false;
+    end.code = 3;
+  }
+  if (end.returned || end.banner) {
+    end.banner = true;
+    end.code = ExitToConsole(stdout);
+  } else {
+    host.SetDisplay(DisplayKind::Text);
+  }
+  host.SetTone(0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (RecordingActive()) {
+    const Recording recording = FinishRecording(end.returned, ticks, end.code, end.banner);
+    if (auto error = WriteFileAtomically(options.recordPath, EncodeRecording(recording))) {
+      PrintError("--record: " + *error);
+      end.code = 1;
+    }
+  }
+  if (options.timedemo && end.code != 3) {
+    std::printf("timedemo: %llu ticks in %.3f s, %.0f ticks/s (%llu steps)\n",
+                static_cast<unsigned long long>(ticks), seconds,
+                seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0,
+                static_cast<unsigned long long>(WaitsSoFar()));
+  }
+  return end.code;
+}
+
+int Run(int argc, char** argv, Frontend& frontend) {
+  // First of all, before anything opens a file or a connection.
+  if (!OpenClosedStandardDescriptors()) {
+    PrintError("cannot open /dev/null in place of a closed standard descriptor");
+    return 1;
+  }
+  Options options;
+  if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
+  frontend.Configure(&options);
+  Timeline timeline;
+  if (auto code = PrepareRun(options, timeline)) return *code;
 
   std::unique_ptr<Host> host;
   if (options.headless) {
@@ -100,46 +166,8 @@ int Run(int argc, char** argv, Frontend& frontend) {
   SetHost(host.get());
 
   const auto started = std::chrono::steady_clock::now();
-  int code = 0;
-  bool returned = false;  // the logic ended by itself, not by a host or the playback
-  bool banner = false;
-  try {
-    RunStartupAndMainLoop();
-    returned = true;
-  } catch (const ProgramExit& exit) {
-    if (!exit.message.empty()) PrintError(exit.message);
-    banner = exit.banner;
-    code = exit.code;
-  }
-  const std::uint64_t ticks = host->Ticks();
-  // A playback that went another way than the recorded run says so instead of the banner.
-  if (auto desync = FinishPlayback(returned)) {
-    PrintError(*desync);
-    returned = banner = false;
-    code = 3;
-  }
-  if (returned || banner) {
-    banner = true;
-    code = ExitToConsole(stdout);
-  } else {
-    host->SetDisplay(DisplayKind::Text);
-  }
-  host->SetTone(0);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (RecordingActive()) {
-    const Recording recording = FinishRecording(returned, ticks, code, banner);
-    if (auto error = WriteFileAtomically(options.recordPath, EncodeRecording(recording))) {
-      PrintError("--record: " + *error);
-      code = 1;
-    }
-  }
-  if (options.timedemo && code != 3) {
-    std::printf("timedemo: %llu ticks in %.3f s, %.0f ticks/s (%llu steps)\n",
-                static_cast<unsigned long long>(ticks), seconds,
-                seconds > 0 ? static_cast<double>(ticks) / seconds : 0.0,
-                static_cast<unsigned long long>(WaitsSoFar()));
-  }
+  const RunEnd end = PlayLogic();
+  const int code = FinishRun(*host, end, host->Ticks(), started, options);
   frontend.KeepChanges();
   SetHost(nullptr);
   if (trace) std::fclose(trace);

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "platform/recording.h"
+#include "platform/output_file.h"
 #include "shell/options.h"
 #include "shell/script.h"
 
@@ -24,23 +23,6 @@ std::string_view Trim(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(Blanks);
   return text.substr(first, last - first + 1);
-}
-
-// A whole number in low..high, in plain digits.
-std::optional<int> Number(std::string_view text, int low, int high) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos) {
-    return std::nullopt;
-  }
-  int n = 0;
-  std::from_chars(text.data(), text.data() + text.size(), n);
-  if (n < low || n > high) return std::nullopt;
-  return n;
-}
-
-std::optional<bool> YesNo(std::string_view text) {
-  if (text == "yes" || text == "on" || text == "true") return true;
-  if (text == "no" || text == "off" || text == "false") return false;
-  return std::nullopt;
 }
 
 // One line split at its first '=': the key and the value, trimmed. Nothing for a blank line
@@ -67,68 +49,21 @@ Line SplitLine(std::string_view text) {
 // Reads one value into *file; the message of what is wrong with it otherwise.
 std::optional<std::string> SetKey(std::string_view key, std::string_view value,
                                   FileSettings* file) {
-  const auto wanted = [&](std::string_view what) {
-    return "'" + std::string(key) + "' wants " + std::string(what) + ", not " + Quoted(value);
-  };
-  const auto flag = [&](std::optional<bool>* into) -> std::optional<std::string> {
-    if (auto b = YesNo(value)) {
-      *into = *b;
-      return std::nullopt;
-    }
-    return wanted("yes or no");
-  };
-  if (key == "scale") {
-    if ((file->scale = Number(value, 1, 12))) return std::nullopt;
-    return wanted("1 to 12");
+  const Setting* setting = FindSetting(key);
+  if (!setting) return "unknown key " + Quoted(key) + ", left as it is";
+  if (!Read(*setting, value, &file->values)) {
+    return "'" + std::string(key) + "' wants " + Values(*setting) + ", not " + Quoted(value);
   }
-  if (key == "window") {
-    const auto x = value.find('x');
-    if (x != value.npos) {
-      const auto w = Number(value.substr(0, x), 64, 16384);
-      const auto h = Number(value.substr(x + 1), 40, 16384);
-      if (w && h) {
-        file->window = {*w, *h};
-        return std::nullopt;
-      }
-    }
-    return wanted("WIDTHxHEIGHT (at least 64x40)");
-  }
-  if (key == "aspect") {
-    if (value == "4:3" || value == "square") {
-      file->aspect = value == "4:3" ? AspectMode::FourThree : AspectMode::Square;
-      return std::nullopt;
-    }
-    return wanted("4:3 or square");
-  }
-  if (key == "integer") return flag(&file->integerScaling);
-  if (key == "fullscreen") return flag(&file->fullscreen);
-  if (key == "mute") return flag(&file->mute);
-  if (key == "focus-pause") return flag(&file->focusPause);
-  if (key == "arcade-controls") return flag(&file->arcadeControls);
-  if (key == "screenshot-as-seen") return flag(&file->screenshotAsSeen);
-  if (key == "volume") {
-    if ((file->volume = Number(value, 0, 100))) return std::nullopt;
-    return wanted("0 to 100");
-  }
-  if (key == "repeat-rate") {
-    if (value == "desktop") {
-      file->repeatRate = 0;
-      return std::nullopt;
-    }
-    if ((file->repeatRate = Number(value, 1, 60))) return std::nullopt;
-    return wanted("1 to 60 or desktop");
-  }
-  if (key == "screenshot-folder") {
-    if (!value.empty()) {
-      file->screenshotFolder = std::string(value);
-      return std::nullopt;
-    }
-    return wanted("a folder");
-  }
-  return "unknown key " + Quoted(key) + ", left as it is";
+  if (!file->Sets(key)) file->set.push_back(setting);
+  return std::nullopt;
 }
 
 }  // namespace
+
+bool FileSettings::Sets(std::string_view key) const {
+  return std::any_of(set.begin(), set.end(),
+                     [key](const Setting* setting) { return setting->key == key; });
+}
 
 FileSettings ParseSettings(std::string_view text, const std::string& path,
                            std::vector<std::string>* warnings) {
@@ -231,43 +166,38 @@ bool WriteSettingsFile(const std::string& path, std::string_view text, std::stri
 
 std::vector<std::pair<std::string, std::string>> WindowChanges(const WindowState& before,
                                                                const WindowState& after) {
+  // The window's state as the settings that keep it.
+  const auto kept = [](const WindowState& state) {
+    WindowSettings settings;
+    settings.mute = state.mute;
+    settings.fullscreen = state.fullscreen;
+    if (state.width > 0 && state.height > 0) settings.windowSize = {{state.width, state.height}};
+    return settings;
+  };
+  const WindowSettings was = kept(before), is = kept(after);
   std::vector<std::pair<std::string, std::string>> changes;
-  const auto yesNo = [](bool on) { return std::string(on ? "yes" : "no"); };
-  if (after.mute != before.mute) changes.emplace_back("mute", yesNo(after.mute));
-  if (after.fullscreen != before.fullscreen) {
-    changes.emplace_back("fullscreen", yesNo(after.fullscreen));
-  }
-  if ((after.width != before.width || after.height != before.height) && after.width > 0 &&
-      after.height > 0) {
-    changes.emplace_back("window",
-                         std::to_string(after.width) + "x" + std::to_string(after.height));
+  for (const Setting* setting :
+       {&SettingOf(&WindowSettings::mute), &SettingOf(&WindowSettings::fullscreen),
+        &SettingOf(&WindowSettings::windowSize)}) {
+    const std::string value = Show(*setting, is);
+    if (!value.empty() && value != Show(*setting, was)) {
+      changes.emplace_back(setting->key, value);
+    }
   }
   return changes;
 }
 
 void ApplySettings(const FileSettings& file, Options* options) {
-  const auto given = [&](std::string_view name) {
-    return std::find(options->given.begin(), options->given.end(), name) != options->given.end();
+  const auto given = [&](std::string_view key) {
+    const Setting* setting = FindSetting(key);
+    return setting && !setting->option.empty() &&
+           std::find(options->given.begin(), options->given.end(), setting->option) !=
+               options->given.end();
   };
-  if (file.aspect && !given("--aspect")) options->aspect = *file.aspect;
-  if (!given("--scale")) {
-    if (file.scale) options->scale = *file.scale;
-    if (file.window) options->windowSize = file.window;
+  for (const Setting* setting : file.set) {
+    if (given(setting->key) || (!setting->yieldsTo.empty() && given(setting->yieldsTo))) continue;
+    Copy(*setting, file.values, &options->window);
   }
-  if (file.integerScaling && !given("--integer")) options->integerScaling = *file.integerScaling;
-  if (file.fullscreen && !given("--fullscreen")) options->fullscreen = *file.fullscreen;
-  if (file.volume && !given("--volume")) options->volume = *file.volume;
-  if (file.mute && !given("--mute")) options->mute = *file.mute;
-  if (file.repeatRate && !given("--repeat-rate")) {
-    options->repeatRate =
-        *file.repeatRate == 0 ? std::nullopt : std::optional<int>(*file.repeatRate);
-  }
-  if (file.focusPause && !given("--no-focus-pause")) options->focusPause = *file.focusPause;
-  if (file.arcadeControls && !given("--arcade-controls")) {
-    options->arcadeControls = *file.arcadeControls;
-  }
-  if (file.screenshotFolder) options->screenshotFolder = *file.screenshotFolder;
-  if (file.screenshotAsSeen) options->screenshotAsSeen = *file.screenshotAsSeen;
 }
 
 }  // namespace mukha

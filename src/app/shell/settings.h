@@ -11,25 +11,22 @@
 #include <vector>
 
 #include "platform/window_settings.h"
+#include "shell/setting_table.h"
 
 namespace mukha {
 
 struct Options;
 
-// What a settings file sets; a key it does not set (or sets wrongly) is left empty.
+// What a settings file sets: the values of the settings it names, the defaults elsewhere.
 struct FileSettings {
-  std::optional<int> scale;
-  std::optional<std::pair<int, int>> window;  // width, height
-  std::optional<AspectMode> aspect;
-  std::optional<bool> integerScaling, fullscreen, mute, focusPause, arcadeControls;
-  std::optional<int> volume;
-  std::optional<int> repeatRate;  // 0: the desktop's repeat
-  std::optional<std::string> screenshotFolder;
-  std::optional<bool> screenshotAsSeen;
+  WindowSettings values;
+  std::vector<const Setting*> set;  // the settings it names, in the order of their first line
+  bool Sets(std::string_view key) const;
 };
 
 // Reads the text of a settings file named `path`. Each malformed line, unknown key or bad
-// value adds one warning "PATH:LINE: ..." to *warnings and sets nothing.
+// value adds one warning "PATH:LINE: ..." to *warnings and sets nothing; of a key given twice,
+// the last good line counts.
 FileSettings ParseSettings(std::string_view text, const std::string& path,
                            std::vector<std::string>* warnings);
 
@@ -51,7 +48,8 @@ bool ReadSettingsFile(const std::string& path, std::string* text, std::string* e
 // the folder if needed. False with a one-line reason on failure; nothing half-written stays.
 bool WriteSettingsFile(const std::string& path, std::string_view text, std::string* error);
 
-// The settings lines for what the player changed in the window between `before` and `after`.
+// The settings lines for what the player changed in the window between `before` and `after`:
+// mute, fullscreen and the window's size, in that order.
 std::vector<std::pair<std::string, std::string>> WindowChanges(const WindowState& before,
                                                                const WindowState& after);
 

@@ -6,12 +6,15 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/platform.h"
 
 namespace mukha {
 
+// The keys the screens act on, each with the key code ReadKey gives for it (platform.h) and
+// the scan code of its key on a PC keyboard.
 namespace keys {
-inline constexpr Keystroke Up{0, 72}, Down{0, 80}, Left{0, 75}, Right{0, 77}, Enter{13, 28},
-    Esc{27, 1}, Space{32, 57};
+inline constexpr Keystroke Up{0, KeyCodeUp}, Down{0, KeyCodeDown}, Left{0, KeyCodeLeft},
+    Right{0, KeyCodeRight}, Enter{KeyCodeEnter, 28}, Esc{KeyCodeEsc, 1}, Space{KeyCodeSpace, 57};
 }  // namespace keys
 
 // A key by a name of the outside world's: a script's "Up", a browser's "ArrowUp".

@@ -87,6 +87,17 @@ bool KeyPressed();
 // with the keystroke's scan code left pending for the next call.
 std::uint8_t ReadKey();
 
+// The key codes the screens act on, as ReadKey returns them: Enter, Esc and Space by their
+// character codes, the arrows by the scan codes that come after their 0. A caller keeps the
+// last code of what it drained, so the capitals H, K, M and P (72, 75, 77, 80) steer too.
+constexpr std::uint8_t KeyCodeEnter = 13;
+constexpr std::uint8_t KeyCodeEsc = 27;
+constexpr std::uint8_t KeyCodeSpace = 32;
+constexpr std::uint8_t KeyCodeUp = 72;
+constexpr std::uint8_t KeyCodeLeft = 75;
+constexpr std::uint8_t KeyCodeRight = 77;
+constexpr std::uint8_t KeyCodeDown = 80;
+
 // Marks the start and the end of a stretch that only shows pictures and reads no keys (the
 // title), which a host may let the player run through at once: the same calls, in no time.
 void SetSkippable(bool on);

@@ -21,23 +21,28 @@ struct RgbaPicture {
   std::vector<std::uint8_t> pixels;
 };
 
-// How the window host presents the game. The defaults are the game as designed.
+// How the window host presents the game. The first fields are the player's settings, each
+// set by one entry of the shell's table of settings from the command line and the settings
+// file; their initial values are the settings' defaults, the game as designed.
 struct WindowSettings {
   AspectMode aspect = AspectMode::FourThree;
   int scale = 3;  // the start-up window: scale times 320x240 (or 320x200)
   std::optional<std::pair<int, int>> windowSize;  // the start-up window, in place of scale
   bool integerScaling = false;                    // whole scaling factors only
   bool fullscreen = false;                        // start in fullscreen
-  int volume = 35;                                // 0..100
+  int volume = 35;
   bool mute = false;
   std::optional<int> repeatRate;  // keystrokes per second of a held key; the desktop's if none
   bool focusPause = true;         // pause while the window has lost the focus
   // Held keys typed by the host once a tick, taking turns (a departure from the original).
   bool arcadeControls = false;
-  // F12 writes into this folder (created as needed), and with screenshotAsSeen also the
-  // picture as the window shows it, scaled by whole factors.
-  std::string screenshotFolder = ".";
+  // F12 writes into this folder (created as needed; the current one if empty), and with
+  // screenshotAsSeen also the picture as the window shows it, scaled by whole factors. The
+  // shell puts the pictures folder here for a player who names none.
+  std::string screenshotFolder;
   bool screenshotAsSeen = false;
+
+  // What the shell draws for the host.
   RgbaPicture icon;  // the window's icon; the desktop's default when empty
   // Shown at the centre of the dimmed picture while the game is paused (in the window only,
   // never in the Screen), through the game's palette; none when empty.

@@ -6,10 +6,7 @@
 namespace mukha {
 
 void HeadlessHost::AdvanceTo(std::uint64_t time) {
-  const std::size_t fired = timeline_.Fired();
   timeline_.AdvanceVirtualClock(&time_, time, Fraction);
-  // A key or a screenshot gives the logic something to do: polling counts afresh.
-  if (timeline_.Fired() != fired) pollStreak_ = 0;
   if (!timeline_.HasUntil() && Ticks() > timeline_.LastTick().value_or(0) + RunawayTicks) {
     throw ProgramExit{1, false,
                       "headless run: nothing ended the program " + std::to_string(RunawayTicks) +
@@ -19,15 +16,17 @@ void HeadlessHost::AdvanceTo(std::uint64_t time) {
 }
 
 void HeadlessHost::SleepUntil(std::uint64_t tick) {
-  pollStreak_ = 0;
+  polling_.Restart();
   AdvanceTo(tick * Fraction);
 }
 
 void HeadlessHost::Idle() {
-  // A loop that has polled PollsBeforeJump times since the last wait or scripted event does
-  // nothing but poll, and changes nothing until the next key, screenshot or end of the run
-  // comes due, so time goes straight there; events fire at the start of their tick either way.
-  if (++pollStreak_ < PollsBeforeJump) {
+  // Each empty poll moves time on by a thousandth of a tick, until the loop is found to do
+  // nothing but poll (PollingLoop): nothing changes then until the next key, screenshot or
+  // end of the run comes due, so time goes straight there. Events fire at the start of their
+  // tick either way, so the jump changes no picture, tone or key the logic sees; it only
+  // bounds the cost of a menu fed a key every tick (64 polls a tick instead of a thousand).
+  if (!polling_.EmptyPoll()) {
     AdvanceTo(time_ + 1);
     return;
   }
@@ -37,7 +36,7 @@ void HeadlessHost::Idle() {
 }
 
 void HeadlessHost::WaitForKey() {
-  pollStreak_ = 0;
+  polling_.Restart();
   const auto next = timeline_.NextKeyTick();
   if (!next) {
     throw ProgramExit{1, false,

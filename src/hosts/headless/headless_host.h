@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "platform/host.h"
+#include "platform/pit/pit.h"
+#include "platform/polling.h"
 #include "platform/timeline.h"
 
 namespace mukha {
@@ -15,16 +17,10 @@ class HeadlessHost final : public Host {
   static constexpr std::uint64_t Fraction = 1000;
   // A run that nothing ends stops this many ticks after the last scripted event.
   static constexpr std::uint64_t RunawayTicks = 20000;
-  // After this many polls in a row that found nothing, with no wait and no scripted event
-  // between them, the logic is taken to be in a loop that only polls (the main menu), and
-  // time jumps to the next scripted event. Keys fire at the start of their tick either way,
-  // so the number changes no picture, tone or key the logic sees; it only bounds the cost of
-  // a menu fed a key every tick (64 polls a tick instead of a thousand).
-  static constexpr std::uint64_t PollsBeforeJump = 64;
 
   // `clockSeed`: the time of day at the start of the run, in hundredths of a second.
   HeadlessHost(Timeline& timeline, std::uint64_t clockSeed)
-      : timeline_(timeline), clockSeed_(clockSeed) {}
+      : timeline_(timeline), clockSeed_(clockSeed), polling_(timeline) {}
 
   std::uint64_t Ticks() override { return time_ / Fraction; }
   double Time() override { return static_cast<double>(time_) / Fraction; }
@@ -35,8 +31,10 @@ class HeadlessHost final : public Host {
   void SetTone(std::uint16_t) override {}
   void SetDisplay(DisplayKind) override {}
   // The time of day in hundredths of a second: the clock at the start of the run, moved on by
-  // the virtual time since (a tick is 65,536 / 1,193,182 seconds).
-  std::uint64_t ClockSeed() override { return clockSeed_ + time_ * 6'553'600 / 1'193'182'000; }
+  // the virtual time since (a tick is PitTickDivisor periods of the timer's PitClockHz).
+  std::uint64_t ClockSeed() override {
+    return clockSeed_ + time_ * (PitTickDivisor * 100) / (std::uint64_t{PitClockHz} * Fraction);
+  }
 
  private:
   // Moves time on to `time`, firing the events of each tick passed on the way.
@@ -45,7 +43,7 @@ class HeadlessHost final : public Host {
   Timeline& timeline_;
   std::uint64_t clockSeed_;
   std::uint64_t time_ = 0;
-  std::uint64_t pollStreak_ = 0;  // empty polls since the last wait or event
+  PollingLoop polling_;
 };
 
 }  // namespace mukha

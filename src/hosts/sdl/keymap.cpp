@@ -22,77 +22,48 @@ HotKey HotKeyFor(SDL_Keycode key, std::uint16_t modifiers) {
   }
 }
 
+namespace {
+
+struct KeyPair {
+  SDL_Keycode sdl;
+  Keystroke pc;
+};
+
+// The keys that type no character, with the keystroke a PC keyboard gives for them: a
+// character code only for Enter, Esc, Backspace and Tab, a scan code for every one.
+constexpr KeyPair NonCharacterKeys[] = {
+    {SDLK_UP, keys::Up},       {SDLK_DOWN, keys::Down},    {SDLK_LEFT, keys::Left},
+    {SDLK_RIGHT, keys::Right}, {SDLK_RETURN, keys::Enter}, {SDLK_KP_ENTER, keys::Enter},
+    {SDLK_ESCAPE, keys::Esc},  {SDLK_BACKSPACE, {8, 14}},  {SDLK_TAB, {9, 15}},
+    {SDLK_HOME, {0, 71}},      {SDLK_END, {0, 79}},        {SDLK_PAGEUP, {0, 73}},
+    {SDLK_PAGEDOWN, {0, 81}},  {SDLK_INSERT, {0, 82}},     {SDLK_DELETE, {0, 83}},
+    {SDLK_F1, {0, 59}},        {SDLK_F2, {0, 60}},         {SDLK_F3, {0, 61}},
+    {SDLK_F4, {0, 62}},        {SDLK_F5, {0, 63}},         {SDLK_F6, {0, 64}},
+    {SDLK_F7, {0, 65}},        {SDLK_F8, {0, 66}},         {SDLK_F9, {0, 67}},
+};
+
+// The keypad with Num Lock off: the arrows and the editing keys printed on it.
+constexpr KeyPair KeypadKeys[] = {
+    {SDLK_KP_8, keys::Up},     {SDLK_KP_2, keys::Down}, {SDLK_KP_4, keys::Left},
+    {SDLK_KP_6, keys::Right},  {SDLK_KP_7, {0, 71}},    {SDLK_KP_1, {0, 79}},
+    {SDLK_KP_9, {0, 73}},      {SDLK_KP_3, {0, 81}},    {SDLK_KP_0, {0, 82}},
+    {SDLK_KP_PERIOD, {0, 83}},
+};
+
+template <std::size_t N>
+std::optional<Keystroke> Find(const KeyPair (&table)[N], SDL_Keycode key) {
+  for (const KeyPair& pair : table)
+    if (pair.sdl == key) return pair.pc;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<Keystroke> KeystrokeForKey(SDL_Keycode key, std::uint16_t modifiers) {
-  const bool numLock = (modifiers & KMOD_NUM) != 0;
-  switch (key) {
-    case SDLK_UP:
-      return keys::Up;
-    case SDLK_DOWN:
-      return keys::Down;
-    case SDLK_LEFT:
-      return keys::Left;
-    case SDLK_RIGHT:
-      return keys::Right;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return keys::Enter;
-    case SDLK_ESCAPE:
-      return keys::Esc;
-    case SDLK_BACKSPACE:
-      return Keystroke{8, 14};
-    case SDLK_TAB:
-      return Keystroke{9, 15};
-    case SDLK_HOME:
-      return Keystroke{0, 71};
-    case SDLK_END:
-      return Keystroke{0, 79};
-    case SDLK_PAGEUP:
-      return Keystroke{0, 73};
-    case SDLK_PAGEDOWN:
-      return Keystroke{0, 81};
-    case SDLK_INSERT:
-      return Keystroke{0, 82};
-    case SDLK_DELETE:
-      return Keystroke{0, 83};
-    case SDLK_F1:
-    case SDLK_F2:
-    case SDLK_F3:
-    case SDLK_F4:
-    case SDLK_F5:
-    case SDLK_F6:
-    case SDLK_F7:
-    case SDLK_F8:
-    case SDLK_F9:
-      return Keystroke{0, static_cast<std::uint8_t>(59 + (key - SDLK_F1))};
-    default:
-      break;
-  }
+  if (auto stroke = Find(NonCharacterKeys, key)) return stroke;
   // With Num Lock on the keypad types digits, which arrive as text.
-  if (numLock) return std::nullopt;
-  switch (key) {
-    case SDLK_KP_8:
-      return keys::Up;
-    case SDLK_KP_2:
-      return keys::Down;
-    case SDLK_KP_4:
-      return keys::Left;
-    case SDLK_KP_6:
-      return keys::Right;
-    case SDLK_KP_7:
-      return Keystroke{0, 71};
-    case SDLK_KP_1:
-      return Keystroke{0, 79};
-    case SDLK_KP_9:
-      return Keystroke{0, 73};
-    case SDLK_KP_3:
-      return Keystroke{0, 81};
-    case SDLK_KP_0:
-      return Keystroke{0, 82};
-    case SDLK_KP_PERIOD:
-      return Keystroke{0, 83};
-    default:
-      return std::nullopt;
-  }
+  if (modifiers & KMOD_NUM) return std::nullopt;
+  return Find(KeypadKeys, key);
 }
 
 namespace {

@@ -1,19 +1,7 @@
 // The desktop host's events: the window's, the keyboard's (with the host's own hot keys) and
 // the gamepads'.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <filesystem>
-
 #include "platform/recording.h"
-#include "platform/screenshot.h"
 #include "sdl/sdl_host_private.h"
-#include "sdl/seen_picture.h"
 
 namespace mukha::sdl_host {
 
@@ -23,27 +11,7 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
       // The window closed, or Ctrl+C / SIGTERM in the terminal: leave as the menu's exit does.
       throw ProgramExit{0, true, {}};
     case SDL_WINDOWEVENT:
-      if (event.window.windowID != video_->WindowId()) break;
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          throw ProgramExit{0, true, {}};
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          video_->SizeChanged();
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          video_->Exposed();
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (settings_.focusPause && graphics_) SetPaused(PausedByFocus, true);
-          repeat_.Clear();
-          arcadeKeys_.Clear();
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          SetPaused(PausedByFocus, false);
-          break;
-        default:
-          break;
-      }
+      if (event.window.windowID == video_->WindowId()) HandleWindowEvent(event.window);
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(event.key);
@@ -63,16 +31,7 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      // Start pauses and resumes, as the Pause key does.
-      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-        if (event.type == SDL_CONTROLLERBUTTONDOWN) HandleHotKey(HotKey::Pause);
-        break;
-      }
-      if (auto key =
-              KeystrokeForButton(static_cast<SDL_GameControllerButton>(event.cbutton.button))) {
-        PadPress(event.cbutton.which, event.cbutton.button, *key,
-                 event.type == SDL_CONTROLLERBUTTONDOWN);
-      }
+      HandleButton(event.cbutton, event.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     case SDL_CONTROLLERAXISMOTION:
       HandleStick(event.caxis.which, event.caxis.axis, event.caxis.value);
@@ -80,6 +39,39 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void SdlHost::HandleWindowEvent(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      throw ProgramExit{0, true, {}};
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      video_->SizeChanged();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      video_->Exposed();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (settings_.focusPause && graphics_) SetPaused(Pause::Away, true);
+      repeat_.Clear();
+      arcadeKeys_.Clear();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      SetPaused(Pause::Away, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::HandleButton(const SDL_ControllerButtonEvent& button, bool down) {
+  // Start pauses and resumes, as the Pause key does.
+  if (button.button == SDL_CONTROLLER_BUTTON_START) {
+    if (down) HandleHotKey(HotKey::Pause);
+    return;
+  }
+  if (auto key = KeystrokeForButton(static_cast<SDL_GameControllerButton>(button.button)))
+    PadPress(button.which, button.button, *key, down);
 }
 
 void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
@@ -95,7 +87,7 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   }
   lastKeyRepeated_ = key.repeat != 0;
   lastScancode_ = key.keysym.scancode;
-  if (pausedBy_) return;
+  if (pause_.Paused()) return;
   auto stroke = KeystrokeForKey(key.keysym.sym, key.keysym.mod);
   // The Esc that skips the title is the host's, and so are its repeats.
   if (stroke && Skippable() && stroke->charCode == keys::Esc.charCode) {
@@ -107,7 +99,7 @@ void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 bool SdlHost::TakesKey(Keystroke key) {
-  if (pausedBy_ || !Skippable() || key.charCode != keys::Esc.charCode ||
+  if (pause_.Paused() || !Skippable() || key.charCode != keys::Esc.charCode ||
       key.scanCode != keys::Esc.scanCode) {
     return false;
   }
@@ -116,7 +108,7 @@ bool SdlHost::TakesKey(Keystroke key) {
 }
 
 void SdlHost::HandleText(const char* text) {
-  if (pausedBy_ || (ownKeyRepeat_ && lastKeyRepeated_)) return;
+  if (pause_.Paused() || (ownKeyRepeat_ && lastKeyRepeated_)) return;
   // Alt with a letter types nothing on a PC keyboard (AltGr on the layouts that have it does).
   const SDL_Keymod mod = SDL_GetModState();
   if ((mod & KMOD_ALT) && !(mod & KMOD_MODE)) return;
@@ -146,7 +138,7 @@ void SdlHost::HandleHotKey(HotKey hot) {
       if (graphics_) TakeScreenshot();
       break;
     case HotKey::Pause:
-      if (graphics_) SetPaused(PausedByKey, !(pausedBy_ & PausedByKey));
+      if (graphics_) SetPaused(Pause::PauseKey, !pause_.PausedBy(Pause::PauseKey));
       break;
     case HotKey::Mute:
       muted_ = !muted_;
@@ -191,7 +183,7 @@ void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) 
   }
   // The gamepad's Esc skips the title as the keyboard's does.
   if (TakesKey(key)) return;
-  if (!pausedBy_) Type(key, source);
+  if (!pause_.Paused()) Type(key, source);
 }
 
 void SdlHost::HandleStick(SDL_JoystickID id, std::uint8_t axis, int value) {
@@ -210,68 +202,6 @@ void SdlHost::HandleStick(SDL_JoystickID id, std::uint8_t axis, int value) {
   if (stick.positive != before.positive) {
     PadPress(id, negative + 1, horizontal ? keys::Right : keys::Down, stick.positive);
   }
-}
-
-void SdlHost::TakeScreenshot() {
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::error_code ec;
-  const std::filesystem::path folder = settings_.screenshotFolder;
-  std::filesystem::create_directories(folder, ec);
-  // Claim a name no file has yet, so that no older screenshot is ever overwritten; the
-  // picture as seen takes the same name with "-seen".
-  std::string name, seen;
-  for (int n = 1; n < 1000; ++n) {
-    const std::string base =
-        (folder / (std::string("mukha-") + stamp + (n == 1 ? "" : "-" + std::to_string(n))))
-            .string();
-    name = base + ".png";
-    seen = base + "-seen.png";
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd >= 0 && settings_.screenshotAsSeen) {
-      // Both names must be new.
-      const int seenFd = open(seen.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-      if (seenFd < 0) {
-        const int saved = errno;
-        close(fd);
-        unlink(name.c_str());
-        fd = -1;
-        errno = saved;
-      } else {
-        close(seenFd);
-      }
-    }
-    if (fd >= 0) {
-      close(fd);
-      break;
-    }
-    if (errno != EEXIST) {
-      std::fprintf(stderr, "mukha: cannot write screenshot %s: %s\n", name.c_str(),
-                   std::strerror(errno));
-      return;
-    }
-    name.clear();
-  }
-  if (name.empty()) return;
-  std::string error;
-  if (!WriteScreenshot(name, &error) ||
-      (settings_.screenshotAsSeen && !WriteSeenPicture(seen, settings_.aspect, &error))) {
-    std::fprintf(stderr, "mukha: %s\n", error.c_str());
-    return;
-  }
-  const std::string where = std::filesystem::absolute(name, ec).lexically_normal().string();
-  std::fprintf(stderr, "mukha: screenshot saved as %s\n", where.c_str());
-  if (settings_.screenshotAsSeen) {
-    std::fprintf(stderr, "mukha: the picture as seen saved as %s\n",
-                 std::filesystem::absolute(seen, ec).lexically_normal().c_str());
-  }
-  // The title bar says it for a few seconds too, for a player without a terminal.
-  titleNote_ = "saved " + where;
-  titleNoteUntilNs_ = time_.NowNs() + TitleNoteNs;
-  UpdateTitle();
 }
 
 }  // namespace mukha::sdl_host

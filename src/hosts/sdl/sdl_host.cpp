@@ -132,10 +132,9 @@ bool SdlHost::Open(std::string* error) {
 }
 
 void SdlHost::SetTone(std::uint16_t hz) {
-  tone_ = hz;
   // The audio thread reads the system's clock itself, so the stamps are right only on that
   // clock; a virtual clock in a test leaves the tones at odd times, which nothing hears.
-  if (audio_ && !pausedBy_) audio_->SetTone(Seconds(time_.NowNs()), hz);
+  if (pause_.SetTone(hz) && audio_) audio_->SetTone(Seconds(time_.NowNs()), hz);
 }
 
 void SdlHost::SetDisplay(DisplayKind kind) {

@@ -1,7 +1,8 @@
 // The desktop host's class, shared by the files that implement it: sdl_host.cpp (opening,
 // closing, the tone, the display mode), sdl_events.cpp (host events, keys, gamepads, hot keys),
-// sdl_pause.cpp (the pause and the window title) and sdl_wait.cpp (polling and waiting for
-// the next tick or event). Nothing outside these files includes it.
+// sdl_screenshot.cpp (F12's screenshot), sdl_pause.cpp (the pause and the window title) and
+// sdl_wait.cpp (polling and waiting for the next tick or event). Nothing outside these files
+// includes it.
 #pragma once
 
 #include <SDL.h>
@@ -12,7 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/pause.h"
 #include "platform/pit/tick_clock.h"
+#include "platform/polling.h"
 #include "sdl/arcade_keys.h"
 #include "sdl/audio.h"
 #include "sdl/keymap.h"
@@ -36,8 +39,6 @@ constexpr std::int64_t LongWaitNs = 500 * Millisecond;
 constexpr std::int64_t PollIntervalNs = 1'000'000;
 // With no gamepad open, newly connected ones are looked for at most this often.
 constexpr std::int64_t PadScanIntervalNs = 500 * Millisecond;
-// Empty polls in a row, with no wait between them, after which polling blocks.
-constexpr int PollsBeforeBlocking = 16;
 
 // How long the title bar shows a screenshot's path.
 constexpr std::int64_t TitleNoteNs = 3000 * Millisecond;
@@ -64,7 +65,6 @@ class SdlHost final : public WindowHost {
   WindowState Window() const override;
 
  private:
-  enum PauseReason : unsigned { PausedByKey = 1, PausedByFocus = 2 };
   struct Pad {
     SDL_GameController* controller = nullptr;
     StickAxis x, y;
@@ -76,6 +76,8 @@ class SdlHost final : public WindowHost {
   // also runs in the middle of a step, when the picture is half drawn).
   void Present();
   void HandleEvent(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& window);
+  void HandleButton(const SDL_ControllerButtonEvent& button, bool down);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleText(const char* text);
   void HandleHotKey(HotKey hot);
@@ -86,9 +88,15 @@ class SdlHost final : public WindowHost {
   void Type(Keystroke key, long source);
   // Whether the host answers `key` itself: an Esc while the title may be skipped skips it.
   bool TakesKey(Keystroke key);
-  void SetPaused(unsigned reason, bool on);
+  // Pauses for `reason`, or ends the pause for it, with what the window does about it.
+  void SetPaused(Pause::Reason reason, bool on);
   void UpdateTitle();
+  // F12: the Screen (and with --screenshot-as-seen the picture as the window shows it) into
+  // new files in the screenshot folder.
   void TakeScreenshot();
+  // Shows the Screen and waits until something can happen: a host event, the script's next
+  // event, a repeat, a held-back frame.
+  void WaitForSomething();
   // Waits for the next host event until `deadlineNs` at the latest; handles the event.
   void WaitForEvent(std::int64_t deadlineNs);
   double Seconds(std::int64_t ns) const { return static_cast<double>(ns) * 1e-9; }
@@ -97,17 +105,15 @@ class SdlHost final : public WindowHost {
   Timeline& timeline_;
   MonotonicClock& time_;
   TickClock clock_;
+  Pause pause_{clock_};
+  PollingLoop polling_{timeline_};
   std::unique_ptr<VideoOutput> video_;
   std::unique_ptr<AudioOutput> audio_;
   bool graphics_ = false;
-  unsigned pausedBy_ = 0;
-  int idleStreak_ = 0;
-  std::uint64_t keysAtLastIdle_ = 0;  // KeystrokesArrived() at the last empty poll
   std::int64_t lastPollNs_ = INT64_MIN / 2;
   std::int64_t lastPadScanNs_ = INT64_MIN / 2;
   bool gamepads_ = false;  // the gamepad subsystem is there
   bool muted_ = false;
-  std::uint16_t tone_ = 0;
 
   // Key repeat: the host's own for the keyboard unless --repeat-rate is given; ours for
   // gamepads always.

@@ -4,32 +4,27 @@
 
 namespace mukha::sdl_host {
 
-void SdlHost::SetPaused(unsigned reason, bool on) {
-  const bool was = pausedBy_ != 0;
-  pausedBy_ = on ? (pausedBy_ | reason) : (pausedBy_ & ~reason);
-  const bool is = pausedBy_ != 0;
-  if (was == is) return;
+void SdlHost::SetPaused(Pause::Reason reason, bool on) {
   const std::int64_t now = time_.NowNs();
-  video_->SetPaused(is);
-  if (is) {
-    clock_.Pause(now);
+  if (!pause_.Set(reason, on, now)) return;
+  // The clock stands still (Pause); the window shows the paused frame, keys held are let go
+  // and the speaker is silent until the pause ends.
+  video_->SetPaused(pause_.Paused());
+  if (pause_.Paused()) {
     repeat_.Clear();
     arcadeKeys_.Clear();
-    if (audio_) audio_->SetTone(Seconds(now), 0);
-  } else {
-    clock_.Resume(now);
-    if (audio_) audio_->SetTone(Seconds(now), tone_);
   }
+  if (audio_) audio_->SetTone(Seconds(now), pause_.Speaker());
   UpdateTitle();
 }
 
 void SdlHost::UpdateTitle() {
   std::string title = "mukha";
-  if (pausedBy_) {
+  if (pause_.Paused()) {
     title += muted_ ? " - paused, muted" : " - paused";
     // The Pause key ends a pause it began (once the window has the focus again); a pause for
     // the lost focus ends when the focus comes back.
-    title += (pausedBy_ & PausedByKey) ? " (Pause resumes)" : " (click to resume)";
+    title += pause_.PausedBy(Pause::PauseKey) ? " (Pause resumes)" : " (click to resume)";
   } else if (muted_) {
     title += " - muted (F10)";
   }

@@ -19,7 +19,7 @@ void SdlHost::Pump() {
     titleNote_.clear();
     UpdateTitle();
   }
-  if (arcade_ && !pausedBy_) {
+  if (arcade_ && !pause_.Paused()) {
     if (auto key = arcadeKeys_.Due(clock_.TicksAt(now))) PushKeystroke(*key);
   }
   timeline_.Reach(
@@ -47,8 +47,8 @@ void SdlHost::PollEvents() {
 }
 
 void SdlHost::SleepUntil(std::uint64_t tick) {
-  idleStreak_ = 0;
-  if (Skipping() && !pausedBy_) {
+  polling_.Restart();
+  if (Skipping() && !pause_.Paused()) {
     // The rest of the title runs at once: the clock jumps to the tick, as the headless
     // host's does, and the finished picture is shown when the menu waits.
     clock_.SkipTo(time_.NowNs(), tick);
@@ -57,7 +57,7 @@ void SdlHost::SleepUntil(std::uint64_t tick) {
   // The logic has drawn its step and waits: now it is shown.
   Present();
   const std::int64_t now = time_.NowNs();
-  if (pausedBy_) {
+  if (pause_.Paused()) {
     // Nothing moves; the host waits for its events, and for the paused frame if the refresh
     // limit held it back.
     std::int64_t deadline = now + LongWaitNs;
@@ -77,29 +77,27 @@ void SdlHost::SleepUntil(std::uint64_t tick) {
 
 void SdlHost::Idle() {
   // A KeyPressed that finds nothing between two waits, as in a game step, returns at once;
-  // only a loop that keeps polling blocks until something can happen.
+  // only a loop that keeps polling (PollingLoop) blocks until something can happen.
   if (PlaybackActive()) {
     // A playback's key comes at its poll: no poll passes while paused, and once the key's
     // tick has come the polls before it pass at once.
-    while (pausedBy_)
-      WaitForKey();
+    while (pause_.Paused())
+      WaitForSomething();
     if (PlaybackKeyOverdue(Ticks())) return;
   }
-  // A key that came since the last empty poll starts the count again: the loop that drains
-  // it (KeyPressed until false, then act on the last code) must not block at its end.
-  if (KeystrokesArrived() != keysAtLastIdle_) {
-    keysAtLastIdle_ = KeystrokesArrived();
-    idleStreak_ = 0;
-  }
-  if (++idleStreak_ < PollsBeforeBlocking) return;
-  WaitForKey();
+  if (polling_.EmptyPoll()) WaitForSomething();
 }
 
 void SdlHost::WaitForKey() {
+  polling_.Restart();
+  WaitForSomething();
+}
+
+void SdlHost::WaitForSomething() {
   Present();
   const std::int64_t now = time_.NowNs();
   std::int64_t deadline = now + LongWaitNs;
-  if (!pausedBy_) {
+  if (!pause_.Paused()) {
     // The script's next key, screenshot or end falls on its tick's boundary.
     if (auto next = timeline_.NextEventTick())
       deadline = std::min(deadline, clock_.DeadlineNs(*next));

@@ -109,7 +109,6 @@ bool VideoOutput::OpenRenderer() {
     CloseRenderer();
     return false;
   }
-  pathName_ = info.name;
   return true;
 }
 
@@ -120,7 +119,6 @@ void VideoOutput::CloseRenderer() {
   textureFormat_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
-  pathName_ = "software";
 }
 
 void VideoOutput::RefreshInterval() {

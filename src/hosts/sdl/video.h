@@ -31,7 +31,6 @@ class VideoOutput {
 
   void Show();
   void Hide();
-  bool Shown() const { return shown_; }
   void ToggleFullscreen();
   // In fullscreen (or to start in it, before the window is first shown).
   bool Fullscreen() const;
@@ -39,8 +38,6 @@ class VideoOutput {
   std::pair<int, int> WindowedSize() const;
   void SetTitle(const std::string& title);
   std::uint32_t WindowId() const { return windowId_; }
-  // Which path draws: "software" or the name of the SDL renderer.
-  const std::string& PathName() const { return pathName_; }
 
   // While paused the window shows the Screen dimmed with the settings' pause banner over it;
   // the Screen itself stays as it is.
@@ -91,7 +88,6 @@ class VideoOutput {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_PixelFormat* textureFormat_ = nullptr;  // the texture's pixels, for mapping colours
-  std::string pathName_ = "software";
   bool shown_ = false, shownOnce_ = false;
   bool fullscreen_ = false;
   int windowedW_ = 0, windowedH_ = 0;

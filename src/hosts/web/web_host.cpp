@@ -46,12 +46,6 @@ enum PageEvent : int {
   Focused = 6,   // and has it again
 };
 
-// A KeyPressed that finds nothing returns at once, as in a game step; a loop that keeps
-// polling without waiting for a tick blocks until a key, the script's next event or the
-// next tick, and one that still polls after that (the main menu) until a key or the script's
-// next event. (Never a busy wait for the clock: under headless Chromium's virtual time the
-// clock stands still while the program runs.)
-constexpr int PollsBeforeBlocking = 64;
 constexpr std::size_t LatenessSamples = 4096;
 
 std::int64_t NowNs() {
@@ -69,6 +63,8 @@ WebHost* activeHost = nullptr;
 WebHost::WebHost(const WindowSettings& settings, Timeline& timeline)
     : timeline_(timeline),
       clock_(NowNs()),
+      pause_(clock_),
+      polling_(timeline),
       volume_(settings.volume),
       muted_(settings.mute),
       focusPause_(settings.focusPause),
@@ -104,9 +100,8 @@ void WebHost::Wait(std::int64_t deadlineNs, bool precise) {
 }
 
 void WebHost::SleepUntil(std::uint64_t tick) {
-  idleStreak_ = 0;
-  idleBlocked_ = false;
-  if (Skipping() && !pausedBy_) {
+  polling_.Restart();
+  if (Skipping() && !pause_.Paused()) {
     // The rest of the title runs at once: the clock jumps to the tick, as the headless
     // host's does, and the finished picture is shown when the menu waits.
     clock_.SkipTo(NowNs(), tick);
@@ -114,7 +109,7 @@ void WebHost::SleepUntil(std::uint64_t tick) {
   }
   // The logic has drawn its step and waits: now it is shown.
   Present();
-  if (pausedBy_) {
+  if (pause_.Paused()) {
     Wait(-1);
     return;
   }
@@ -124,7 +119,7 @@ void WebHost::SleepUntil(std::uint64_t tick) {
   // the clock stands still while the program runs.)
   Wait(deadline, true);
   const std::int64_t now = NowNs();
-  if (now < deadline || pausedBy_) return;  // an event woke us
+  if (now < deadline || pause_.Paused()) return;  // an event woke us
   NoteWake(now, deadline, tick);
 }
 
@@ -147,22 +142,27 @@ void WebHost::NoteWake(std::int64_t now, std::int64_t deadline, std::uint64_t ti
 }
 
 void WebHost::Idle() {
-  if (++idleStreak_ < PollsBeforeBlocking) return;
+  // A KeyPressed that finds nothing returns at once, as in a game step; a loop that keeps
+  // polling (PollingLoop) blocks until a key, the script's next event or the next tick, and
+  // one that still polls after that (the main menu) until a key or the script's next event.
+  // (Never a busy wait for the clock: under headless Chromium's virtual time the clock stands
+  // still while the program runs.)
+  if (!polling_.EmptyPoll()) return;
   Present();
   // The first time not past the next tick, so that a run of steps that poll and never wait
   // is held up by a tick at most.
-  const bool first = !idleBlocked_;
-  idleBlocked_ = true;
-  WaitForEvent(first && !pausedBy_ ? clock_.DeadlineNs(Ticks() + 1) : -1);
+  const bool first = polling_.JustStartedIdling();
+  WaitForEvent(first && !pause_.Paused() ? clock_.DeadlineNs(Ticks() + 1) : -1);
 }
 
 void WebHost::WaitForKey() {
+  polling_.Restart();
   Present();
   WaitForEvent(-1);
 }
 
 void WebHost::WaitForEvent(std::int64_t deadlineNs) {
-  if (!pausedBy_) {
+  if (!pause_.Paused()) {
     // The script's next key or end falls on its tick's boundary.
     if (auto next = timeline_.NextEventTick()) {
       const std::int64_t due = clock_.DeadlineNs(*next);
@@ -179,14 +179,10 @@ void WebHost::Pump() {
     HandleEvent(event, text);
     anything = true;
   }
-  const std::size_t fired = timeline_.Fired();
   timeline_.Reach(Ticks(), &WebHost::TakesScriptedKey, this);
-  // A key gives the logic something to do: polling counts afresh, so that the poll that
-  // drains the keys returns at once instead of waiting for the next event.
-  if (anything || timeline_.Fired() != fired) {
-    idleStreak_ = 0;
-    idleBlocked_ = false;
-  }
+  // Whatever the page sent gives the logic something to do, as a key or a scripted event
+  // does: polling counts afresh.
+  if (anything) polling_.Restart();
 }
 
 void WebHost::HandleEvent(int event, const char* text) {
@@ -205,19 +201,17 @@ void WebHost::HandleEvent(int event, const char* text) {
       break;
     }
     case Hidden:
-      SetPaused(PausedByHiding, true);
-      break;
     case Visible:
-      SetPaused(PausedByHiding, false);
+      hidden_ = (event & 0xFF) == Hidden;
+      UpdateAway();
       break;
     case Blurred:
-      if (focusPause_ && graphics_) SetPaused(PausedByFocus, true);
-      break;
     case Focused:
-      SetPaused(PausedByFocus, false);
+      blurred_ = (event & 0xFF) == Blurred;
+      UpdateAway();
       break;
     case PauseKey:
-      if (graphics_) SetPaused(PausedByKey, !(pausedBy_ & PausedByKey));
+      if (graphics_) SetPaused(Pause::PauseKey, !pause_.PausedBy(Pause::PauseKey));
       break;
     default:
       break;
@@ -226,12 +220,12 @@ void WebHost::HandleEvent(int event, const char* text) {
 
 void WebHost::HandleKey(Keystroke key) {
   // While paused every key is dropped.
-  if (pausedBy_ || TakesKey(key)) return;
+  if (pause_.Paused() || TakesKey(key)) return;
   PushKeystroke(key);
 }
 
 bool WebHost::TakesKey(Keystroke key) {
-  if (pausedBy_ || !Skippable() || key.charCode != keys::Esc.charCode ||
+  if (pause_.Paused() || !Skippable() || key.charCode != keys::Esc.charCode ||
       key.scanCode != keys::Esc.scanCode) {
     return false;
   }
@@ -243,27 +237,21 @@ bool WebHost::TakesScriptedKey(void* host, Keystroke key) {
   return static_cast<WebHost*>(host)->TakesKey(key);
 }
 
-void WebHost::SetPaused(PauseReason reason, bool on) {
-  const unsigned before = pausedBy_;
-  pausedBy_ = on ? pausedBy_ | reason : pausedBy_ & ~reason;
-  if ((before == 0) == (pausedBy_ == 0)) return;
-  const std::int64_t now = NowNs();
-  if (pausedBy_) {
-    // The clock stops, so no tick is owed afterwards; the speaker is silent meanwhile.
-    clock_.Pause(now);
-    SendTone(0);
-  } else {
-    clock_.Resume(now);
-    SendTone(tone_);
-  }
+void WebHost::UpdateAway() {
+  SetPaused(Pause::Away, hidden_ || (blurred_ && focusPause_ && graphics_));
+}
+
+void WebHost::SetPaused(Pause::Reason reason, bool on) {
+  // The clock stops, so no tick is owed afterwards; the speaker is silent meanwhile.
+  if (!pause_.Set(reason, on, NowNs())) return;
+  SendTone(pause_.Speaker());
   // Shown at the next wait, never in the middle of a step.
-  picture_.SetPaused(pausedBy_ != 0);
-  PageSetPaused(pausedBy_ ? 1 : 0);
+  picture_.SetPaused(pause_.Paused());
+  PageSetPaused(pause_.Paused() ? 1 : 0);
 }
 
 void WebHost::SetTone(std::uint16_t hz) {
-  tone_ = hz;
-  if (!pausedBy_) SendTone(hz);
+  if (pause_.SetTone(hz)) SendTone(hz);
 }
 
 void WebHost::SendTone(std::uint16_t hz) {
@@ -271,7 +259,7 @@ void WebHost::SendTone(std::uint16_t hz) {
 }
 
 void WebHost::AudioStarted() {
-  if (tone_ && !pausedBy_) SendTone(tone_);
+  if (pause_.Speaker()) SendTone(pause_.Speaker());
 }
 
 float WebHost::Gain() const {
@@ -279,14 +267,14 @@ float WebHost::Gain() const {
 }
 
 void WebHost::SetSound(int volume, bool mute) {
-  volume_ = std::clamp(volume, 0, 100);
+  volume_ = std::clamp(volume, 0, FullVolume);
   muted_ = mute;
   PageSetGain(Gain());
 }
 
 void WebHost::SetDisplay(DisplayKind kind) {
   graphics_ = kind == DisplayKind::Graphics;
-  if (!graphics_) SetPaused(PausedByFocus, false);
+  UpdateAway();
   picture_.Invalidate();
   PageSetDisplay(graphics_ ? 1 : 0);
 }

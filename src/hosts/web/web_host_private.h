@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pause.h"
 #include "platform/pit/tick_clock.h"
+#include "platform/polling.h"
 #include "web/web_host.h"
 #include "web/web_picture.h"
 
@@ -36,9 +38,6 @@ class WebHost final : public Host {
   void ResetTiming();
 
  private:
-  // Why the game stands still; any of them pauses it.
-  enum PauseReason : unsigned { PausedByKey = 1, PausedByHiding = 2, PausedByFocus = 4 };
-
   void Present();
   // Waits until `deadlineNs` on the clock (a negative one: until an event) or an event;
   // `precise` for a tick's deadline, which costs a little more.
@@ -51,21 +50,23 @@ class WebHost final : public Host {
   // skipped skips it.
   bool TakesKey(Keystroke key);
   static bool TakesScriptedKey(void* host, Keystroke key);
-  void SetPaused(PauseReason reason, bool on);
+  void SetPaused(Pause::Reason reason, bool on);
+  // The player looks elsewhere: the tab is hidden, or the window has lost the focus (which
+  // pauses only with the focus pause, and only in graphics mode).
+  void UpdateAway();
   void SendTone(std::uint16_t hz);
   float Gain() const;
   void NoteWake(std::int64_t now, std::int64_t deadline, std::uint64_t tick);
 
   Timeline& timeline_;
   TickClock clock_;
+  Pause pause_;
+  PollingLoop polling_;
   int volume_;
   bool muted_;
   bool focusPause_;
   bool graphics_ = false;
-  unsigned pausedBy_ = 0;
-  int idleStreak_ = 0;        // empty polls since the last wait or key
-  bool idleBlocked_ = false;  // and they have blocked once already
-  std::uint16_t tone_ = 0;
+  bool hidden_ = false, blurred_ = false;
   WebPicture picture_;
 
   // How the waits for a tick went: wakes, the first and last of them (page time, tick), and

@@ -148,16 +148,16 @@ void RunMainMenu(std::uint8_t& choice) {
   ShowMenuSelection(MenuSelection);
 
   // Arrows arrive as 0 and then their scan code; only the last code of a burst counts, so
-  // the capitals H (72) and P (80) steer as well.
-  while (key != 13) {
+  // the capitals H and P steer as well.
+  while (key != KeyCodeEnter) {
     if (!KeyPressed()) continue;
     while (KeyPressed())
       key = ReadKey();
-    if (key == 72) {
+    if (key == KeyCodeUp) {
       if (MenuSelection > 0) ShowMenuSelection(--MenuSelection);
-    } else if (key == 80) {
+    } else if (key == KeyCodeDown) {
       if (MenuSelection < MenuEntries - 1) ShowMenuSelection(++MenuSelection);
-    } else if (key == 13) {
+    } else if (key == KeyCodeEnter) {
       PressMenuButton(MenuSelection);
     }
   }

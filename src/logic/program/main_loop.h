@@ -17,11 +17,6 @@ extern const std::array<std::string_view, 6> ExitBanner;
 // Start-up and the main loop; returns when the player has chosen exit.
 void RunStartupAndMainLoop();
 
-class Digest;
-// Adds the logic's state (the game record, the save slots, the menu's and the screens'
-// variables) to a recording's checkpoint.
-void AddLogicState(Digest& digest);
-
 // Switches to the text console and writes the banner to `out`. Returns 0, or 1 as soon as a
 // line cannot be written (no further lines are tried).
 int ExitToConsole(std::FILE* out);

@@ -75,7 +75,7 @@ void ShowRules() {
   SaveUnder(RulesFlySlot, RulesFly.x, RulesFly.y);
 
   std::uint8_t key = 0;
-  while (key != 27 && key != 13 && key != 32) {
+  while (key != KeyCodeEsc && key != KeyCodeEnter && key != KeyCodeSpace) {
     RestoreUnder(RulesFlySlot, RulesFly.x, RulesFly.y);
     WanderFly();
     SaveUnder(RulesFlySlot, RulesFly.x, RulesFly.y);

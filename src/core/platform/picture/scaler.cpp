@@ -129,29 +129,38 @@ std::vector<Tap> BuildAxisMap(int sourceLength, int targetLength) {
   return taps;
 }
 
-int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before,
-                     const TileMask& candidates, Band* bands, int maxBands) {
-  if (maxBands <= 0) return 0;
-  // Which of the candidate tiles changed, and where in each. Changes are found in tiles, so
-  // that objects far apart on the same rows are converted apart.
-  constexpr int Columns = TilesAcross, Rows = TilesDown;
-  bool dirty[Rows][Columns] = {};
-  Band changed[Rows][Columns];  // what changed in a dirty tile, in Screen pixels
+namespace {
+
+// The candidate tiles that changed, and where in each: the bounds (inclusive) of the pixels
+// that changed in a dirty tile, set when the tile is found dirty. Only a dirty tile's are
+// read, so the rest are never cleared: that would cost more than the compare of a few tiles.
+struct ChangedTiles {
+  struct Change {
+    int firstRow, lastRow, firstColumn, lastColumn;
+  };
+  bool dirty[TilesDown][TilesAcross] = {};
+  Change changed[TilesDown][TilesAcross];
+};
+
+// Compares the candidate tiles row by row; false when none changed. Changes are found in
+// tiles, so that objects far apart on the same rows are converted apart.
+bool FindChangedTiles(const std::uint8_t* now, const std::uint8_t* before,
+                      const TileMask& candidates, ChangedTiles& tiles) {
   bool any = false;
-  for (int ty = 0; ty < Rows; ++ty) {
+  for (int ty = 0; ty < TilesDown; ++ty) {
     const std::uint32_t row = candidates[static_cast<std::size_t>(ty)];
     if (row == 0) continue;
-    for (int tx = 0; tx < Columns; ++tx) {
+    for (int tx = 0; tx < TilesAcross; ++tx) {
       if ((row >> tx & 1) == 0) continue;
       const int top = ty * TileHeight, left = tx * TileWidth;
-      Band& c = changed[ty][tx];
+      ChangedTiles::Change& c = tiles.changed[ty][tx];
       for (int v = 0; v < TileHeight; ++v) {
         const int at = (top + v) * ScreenWidth + left;
         const auto columns = TileRowChange(now + at, before + at);
         if (!columns) continue;
-        if (!dirty[ty][tx]) {
+        if (!tiles.dirty[ty][tx]) {
           c = {top + v, top + v, left + columns->first, left + columns->second};
-          dirty[ty][tx] = any = true;
+          tiles.dirty[ty][tx] = any = true;
         }
         c.lastRow = top + v;
         c.firstColumn = std::min(c.firstColumn, left + columns->first);
@@ -159,17 +168,20 @@ int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before,
       }
     }
   }
-  if (!any) return 0;
+  return any;
+}
 
-  // Runs of changed tiles in each tile row; a run that overlaps a band reaching down to the
-  // tile row above extends that band, others start a band of their own.
+// Gathers the runs of changed tiles in each tile row into bands of whole tiles: a run that
+// overlaps a band reaching down to the tile row above extends that band, others start a band
+// of their own (or, with maxBands taken, extend the last one). Returns the number of bands.
+int GatherTileBands(const ChangedTiles& tiles, Band* bands, int maxBands) {
   int count = 0;
-  for (int ty = 0; ty < Rows; ++ty) {
+  for (int ty = 0; ty < TilesDown; ++ty) {
     const int top = ty * TileHeight, bottom = top + TileHeight - 1;
-    for (int tx = 0; tx < Columns; ++tx) {
-      if (!dirty[ty][tx]) continue;
+    for (int tx = 0; tx < TilesAcross; ++tx) {
+      if (!tiles.dirty[ty][tx]) continue;
       int end = tx;
-      while (end + 1 < Columns && dirty[ty][end + 1])
+      while (end + 1 < TilesAcross && tiles.dirty[ty][end + 1])
         ++end;
       const int left = tx * TileWidth, right = (end + 1) * TileWidth - 1;
       tx = end;
@@ -189,21 +201,34 @@ int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before,
       }
     }
   }
-  // Each band, whole tiles so far, comes down to the pixels that changed in its tiles.
-  for (int k = 0; k < count; ++k) {
-    Band& b = bands[k];
-    Band tight{ScreenHeight, -1, ScreenWidth, -1};
-    for (int ty = b.firstRow / TileHeight; ty <= b.lastRow / TileHeight; ++ty) {
-      for (int tx = b.firstColumn / TileWidth; tx <= b.lastColumn / TileWidth; ++tx) {
-        if (!dirty[ty][tx]) continue;
-        const Band& c = changed[ty][tx];
-        tight = {std::min(tight.firstRow, c.firstRow), std::max(tight.lastRow, c.lastRow),
-                 std::min(tight.firstColumn, c.firstColumn),
-                 std::max(tight.lastColumn, c.lastColumn)};
-      }
+  return count;
+}
+
+// A band of whole tiles brought down to the pixels that changed in its tiles.
+Band TightBand(const ChangedTiles& tiles, const Band& b) {
+  Band tight{ScreenHeight, -1, ScreenWidth, -1};
+  for (int ty = b.firstRow / TileHeight; ty <= b.lastRow / TileHeight; ++ty) {
+    for (int tx = b.firstColumn / TileWidth; tx <= b.lastColumn / TileWidth; ++tx) {
+      if (!tiles.dirty[ty][tx]) continue;
+      const ChangedTiles::Change& c = tiles.changed[ty][tx];
+      tight = {std::min(tight.firstRow, c.firstRow), std::max(tight.lastRow, c.lastRow),
+               std::min(tight.firstColumn, c.firstColumn),
+               std::max(tight.lastColumn, c.lastColumn)};
     }
-    b = tight;
   }
+  return tight;
+}
+
+}  // namespace
+
+int FindChangedBands(const std::uint8_t* now, const std::uint8_t* before,
+                     const TileMask& candidates, Band* bands, int maxBands) {
+  if (maxBands <= 0) return 0;
+  ChangedTiles tiles;
+  if (!FindChangedTiles(now, before, candidates, tiles)) return 0;
+  const int count = GatherTileBands(tiles, bands, maxBands);
+  for (int k = 0; k < count; ++k)
+    bands[k] = TightBand(tiles, bands[k]);
   return count;
 }
 

@@ -173,8 +173,8 @@ RenderedBlock RenderBlock(float* out, int count, double now, SpeakerRenderer& re
 
 float VolumeGain(int volume) {
   if (volume <= 0) return 0;
-  if (volume > 100) volume = 100;
-  return static_cast<float>(0.5 * std::pow(volume / 100.0, 1.5));
+  if (volume > FullVolume) volume = FullVolume;
+  return static_cast<float>(0.5 * std::pow(volume / static_cast<double>(FullVolume), 1.5));
 }
 
 }  // namespace mukha

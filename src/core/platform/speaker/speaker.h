@@ -132,8 +132,11 @@ struct RenderedBlock {
 RenderedBlock RenderBlock(float* out, int count, double now, SpeakerRenderer& renderer,
                           AudioTimeline& timeline, ToneQueue& queue, SilenceGate& gate);
 
-// The output level for --volume 0..100: a curve that follows loudness, half of full scale at
-// 100.
+// The loudest volume; the volume setting runs from 0 (silence) to it.
+constexpr int FullVolume = 100;
+
+// The output level for a volume: a curve that follows loudness, half of full scale at
+// FullVolume.
 float VolumeGain(int volume);
 
 }  // namespace mukha
