@@ -1,6 +1,7 @@
 // The speaker of the browser build: its WebAssembly module as the audio worklet runs it, and
 // in headless Chromium the audio context suspended while the speaker is silent, woken by the
-// next tone without losing its start, and closed after EXIT.
+// next tone without losing its start, closed after a longer silence and opened again by the
+// next tone, and closed after EXIT.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -105,6 +106,22 @@ describe('the page\'s sound', {concurrency: true}, () => {
     assert.ok(played.sounding > played.seconds - 0.003 && played.sounding < played.seconds + 0.03,
               `${played.sounding.toFixed(4)} s sounded of a ${played.seconds.toFixed(4)} s tone`);
     await page.waitForFunction(() => window.mukha.audio().ctx.state === 'suspended', null, {timeout: 5000});
+    // A longer silence closes the context; the next tone opens another and plays whole.
+    await page.waitForFunction(() => window.mukha.audio().ctx.state === 'closed', null, {timeout: 10000});
+    assert.equal(await page.evaluate(() => window.mukha.audio().state()), 'asleep');
+    const again = await page.evaluate(async () => {
+      const start = performance.now();
+      window.mukha.tone(800);
+      await new Promise((r) => setTimeout(r, 250));
+      window.mukha.tone(0);
+      const seconds = (performance.now() - start) / 1000;
+      await new Promise((r) => setTimeout(r, 300));
+      const audio = window.mukha.audio();
+      const stats = await audio.stats();
+      return {seconds, sounding: stats.sounding / audio.ctx.sampleRate, state: audio.ctx.state};
+    });
+    assert.ok(again.sounding > again.seconds - 0.003 && again.sounding < again.seconds + 0.03,
+              `${again.sounding.toFixed(4)} s sounded of a ${again.seconds.toFixed(4)} s tone after the close`);
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });

@@ -121,7 +121,10 @@ var mukhaPage = (function () {
 
   function setUp() {
     canvas = $('screen');
-    context = canvas.getContext('2d', {alpha: false});
+    // Desynchronized: the canvas is drawn to the screen without waiting for the page's next
+    // frame to be composited, as a game's window is (which halves what a frame costs the
+    // browser without a GPU).
+    context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     mukhaInput.setUp({
       queueKey(key, code) {
         startSound();

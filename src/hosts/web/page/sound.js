@@ -10,87 +10,131 @@
 //
 // Silence costs nothing: once the renderer has been silent for its filters' tail with every
 // change it was sent applied, the worklet says so and the context is suspended; the next
-// tone resumes it, and the renderer, which kept its state, plays it from its start.
+// tone resumes it, and the renderer, which kept its state, plays it from its start. A context
+// that stays suspended still keeps the worklet's thread, so after a longer silence it is
+// closed, and the next key, touch or tone opens a new one; the changes sent meanwhile wait
+// for it and play whole, a little later.
 var mukhaSound = (function () {
   'use strict';
 
   // The worklet renders each block this far behind the page's clock, so that a change
   // posted from this thread has always arrived before the block that plays it.
   const Latency = 0.02;
+  // A context suspended this long is closed.
+  const CloseAfterSilenceMs = 3000;
   // Without a word from the worklet after EXIT, the context is closed after this long.
   const CloseAfterMs = 1000;
 
   let ctx = null, node = null, analyser = null;
-  let state = 'off';  // off, starting, running, suspended, closing, closed
+  // off (never started), opening, running, suspended, asleep (closed after a silence),
+  // ending (after EXIT, until quiet), ended
+  let state = 'off';
   let gain = 0;
-  let sent = 0;        // tone changes posted
-  let started = null;  // called once the worklet runs (the host sends the current tone)
-  // The renderer's module, fetched with the page, so that the sound starts at once and
-  // comes from the same build as the page.
-  const moduleBytes = typeof fetch === 'function' && location.protocol !== 'file:'
-    ? fetch('speaker.wasm').then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null)
-    : Promise.resolve(null);
+  let sent = 0;       // tone changes posted
+  let waiting = [];   // changes for a context that is opening
+  let started = null; // called once the first context runs (the host sends the current tone)
+  let sleepTimer = null;
+  // The worklet's script and the renderer's module, fetched with the page, so that a context
+  // opens at once and with the same build as the page.
+  const served = typeof fetch === 'function' && location.protocol !== 'file:';
+  const fetched = (name, kind) => (served
+    ? fetch(name).then((r) => (r.ok ? r[kind]() : null)).catch(() => null) : Promise.resolve(null));
+  const moduleBytes = fetched('speaker.wasm', 'arrayBuffer');
+  const workletUrl = fetched('speaker-worklet.js', 'blob').then((b) => (b ? URL.createObjectURL(b) : null));
 
   function post(message) {
-    if (node) node.port.postMessage(message);
+    if (node && (state === 'running' || state === 'suspended' || state === 'ending')) {
+      node.port.postMessage(message);
+    } else if (state === 'opening' && message.tone) {
+      waiting.push(message);
+    }
   }
 
   // The page's clock in seconds less the context's: what the worklet adds to its block times.
   function clock() {
-    return performance.now() / 1000 - ctx.currentTime;
+    return performance.now() / 1000 - (ctx ? ctx.currentTime : 0);
   }
 
-  function heard(message) {
-    if (message.stoppable === undefined || message.stoppable !== sent) return;
+  function open() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    const mine = new Context({latencyHint: 'interactive'});
+    if (!mine.audioWorklet) return;
+    ctx = mine;
+    node = null;
+    state = 'opening';
+    ctx.resume().catch(() => {});
+    Promise.all([workletUrl.then((url) => url && mine.audioWorklet.addModule(url).then(() => url)),
+                 moduleBytes]).then((done) => {
+      if (!done[0] || !done[1] || ctx !== mine || state !== 'opening') return;
+      node = new AudioWorkletNode(mine, 'mukha-speaker', {
+        numberOfInputs: 0, outputChannelCount: [1],
+        processorOptions: {module: done[1], latency: Latency},
+      });
+      node.port.onmessage = (e) => heard(mine, e.data);
+      node.connect(mine.destination);
+      if (analyser) node.connect(analyser);
+      state = 'running';
+      node.port.postMessage({gain, clock: clock()});
+      for (const m of waiting) node.port.postMessage(m);
+      waiting = [];
+      if (started) {
+        const first = started;
+        started = null;
+        first();
+      }
+    }).catch((e) => console.error('mukha: no sound: ' + e.message));
+  }
+
+  function heard(from, message) {
+    if (from !== ctx || message.stoppable === undefined || message.stoppable !== sent) return;
     if (state === 'running') {
       state = 'suspended';
       ctx.suspend().catch(() => {});
-    } else if (state === 'closing') {
+      clearTimeout(sleepTimer);
+      sleepTimer = setTimeout(() => {
+        if (state !== 'suspended' || from !== ctx) return;
+        state = 'asleep';
+        shut();
+      }, CloseAfterSilenceMs);
+    } else if (state === 'ending') {
+      state = 'ended';
       shut();
     }
   }
 
+  // Closes the context (which the tests may still look at).
   function shut() {
-    state = 'closed';
     if (ctx) ctx.close().catch(() => {});
+    node = analyser = null;
   }
 
   return {
-    // Browsers let a page sound only after a key or a touch: called from their events.
+    // Browsers let a page sound only after a key or a touch: called from their events, which
+    // also wake a context closed after a silence.
     start(onStarted) {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (ctx || !Context || state === 'closed') return;
-      ctx = new Context({latencyHint: 'interactive'});
-      if (!ctx.audioWorklet) return;
-      started = onStarted;
-      state = 'starting';
-      analyser = ctx.createAnalyser();  // for the tests
-      analyser.connect(ctx.destination);
-      ctx.resume().catch(() => {});
-      Promise.all([ctx.audioWorklet.addModule('speaker-worklet.js'), moduleBytes]).then((done) => {
-        const bytes = done[1];
-        if (!bytes || state !== 'starting') return;
-        node = new AudioWorkletNode(ctx, 'mukha-speaker', {
-          numberOfInputs: 0, outputChannelCount: [1],
-          processorOptions: {module: bytes, latency: Latency},
-        });
-        node.port.onmessage = (e) => heard(e.data);
-        node.connect(analyser);
-        state = 'running';
-        post({gain, clock: clock()});
-        if (started) started();
-      }).catch((e) => console.error('mukha: no sound: ' + e.message));
+      if (state === 'off') {
+        started = onStarted;
+        open();
+      } else if (state === 'asleep') {
+        open();
+      }
     },
 
     // The speaker plays `hz` (0: silence) from `time`, in seconds of performance.now().
     tone(time, hz) {
-      if (!node || state === 'closed') return;
+      if (state === 'off' || state === 'ended') return;
+      if (state === 'asleep') {
+        if (!hz) return;
+        open();
+      }
       const message = {tone: [time, hz], count: ++sent, clock: clock()};
       if (state === 'suspended' && hz) {
         // The stream starts again: the worklet times its blocks afresh, and a tone that
         // waited for the context to wake plays whole, that much later.
         message.restart = true;
         state = 'running';
+        clearTimeout(sleepTimer);
         ctx.resume().catch(() => {});
       }
       post(message);
@@ -103,25 +147,36 @@ var mukhaSound = (function () {
 
     // After EXIT: closed once the speaker has gone quiet.
     close() {
-      if (!ctx || state === 'closed') return;
+      clearTimeout(sleepTimer);
       if (state !== 'running') {
+        state = 'ended';
         shut();
         return;
       }
-      state = 'closing';
+      state = 'ending';
       post({tone: [performance.now() / 1000, 0], count: ++sent, clock: clock()});
-      setTimeout(() => state === 'closing' && shut(), CloseAfterMs);
+      setTimeout(() => {
+        if (state === 'ending') {
+          state = 'ended';
+          shut();
+        }
+      }, CloseAfterMs);
     },
 
-    // For the tests: the context, the analyser before the output, the state, and what the
-    // worklet counted (a promise).
+    // For the tests: the context, an analyser of the output (made when first asked for), the
+    // state, and what the worklet counted (a promise).
     audio() {
       if (!ctx) return null;
+      if (!analyser && ctx.state !== 'closed') {
+        analyser = ctx.createAnalyser();
+        if (node) node.connect(analyser);
+      }
+      const from = node;
       return {ctx, analyser, state: () => state, stats: () => new Promise((resolve) => {
-        if (!node) return resolve(null);
+        if (!from) return resolve(null);
         const channel = new MessageChannel();
         channel.port1.onmessage = (e) => resolve(e.data);
-        node.port.postMessage({stats: true}, [channel.port2]);
+        from.port.postMessage({stats: true}, [channel.port2]);
       })};
     },
   };
