@@ -79,7 +79,7 @@ describe('the page', {concurrency: true}, () => {
     }, {n, pressed});
     const tap = async (n) => {
       await button(n, true);
-      await page.waitForTimeout(700);  // longer than the page's look for new pads
+      await page.waitForTimeout(1200);  // longer than the page's look for new pads
       await button(n, false);
       await page.waitForTimeout(100);
     };
@@ -217,6 +217,16 @@ describe('the page', {concurrency: true}, () => {
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Enter');
     assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
+    await page.context().close();
+  });
+
+  test('the tab has the fly as its icon', async () => {
+    const page = await openPage(browser, server.url, 'seed=1');
+    const icons = await page.evaluate(async () => Promise.all(
+        Array.from(document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]'))
+             .map(async (link) => [link.getAttribute('href'), (await fetch(link.href)).status])));
+    assert.ok(icons.length >= 2, JSON.stringify(icons));
+    assert.ok(icons.every(([, status]) => status === 200), JSON.stringify(icons));
     await page.context().close();
   });
 

@@ -96,13 +96,14 @@ describe('the page\'s sound', {concurrency: true}, () => {
       const seconds = (performance.now() - start) / 1000;
       await new Promise((r) => setTimeout(r, 300));
       const after = await audio.stats();
-      return {running, seconds, sounding: (after.sounding - before.sounding) / audio.ctx.sampleRate,
-              restarts: after.restarts - before.restarts};
+      return {running, seconds, sounding: (after.last - after.first) / audio.ctx.sampleRate,
+              silentBefore: before.first < 0, restarts: after.restarts - before.restarts};
     });
     assert.equal(played.running, 'running');
     assert.equal(played.restarts, 1);
-    // The whole tone was played, its start included (its edges and the filters' tail
-    // add a few milliseconds).
+    assert.ok(played.silentBefore);
+    // The whole tone was played, from its start (its fade and the filters' tail add a few
+    // milliseconds at the end).
     assert.ok(played.sounding > played.seconds - 0.003 && played.sounding < played.seconds + 0.03,
               `${played.sounding.toFixed(4)} s sounded of a ${played.seconds.toFixed(4)} s tone`);
     await page.waitForFunction(() => window.mukha.audio().ctx.state === 'suspended', null, {timeout: 5000});
@@ -118,7 +119,7 @@ describe('the page\'s sound', {concurrency: true}, () => {
       await new Promise((r) => setTimeout(r, 300));
       const audio = window.mukha.audio();
       const stats = await audio.stats();
-      return {seconds, sounding: stats.sounding / audio.ctx.sampleRate, state: audio.ctx.state};
+      return {seconds, sounding: (stats.last - stats.first) / audio.ctx.sampleRate, state: audio.ctx.state};
     });
     assert.ok(again.sounding > again.seconds - 0.003 && again.sounding < again.seconds + 0.03,
               `${again.sounding.toFixed(4)} s sounded of a ${again.seconds.toFixed(4)} s tone after the close`);

@@ -134,6 +134,27 @@ describe('the touch controls', {concurrency: true}, () => {
     });
   }
 
+  test('the controls for the left hand, and their size, are kept', async () => {
+    const options = {viewport: {width: 844, height: 390}, hasTouch: true, isMobile: true};
+    const page = await openPage(browser, server.url, 'seed=1', options);
+    await waitForTick(page, 2);
+    await page.touchscreen.tap(422, 200);
+    await page.waitForSelector('#touch:not([hidden])');
+    const right = await box(page, '#pad');
+    await page.tap('#hand');
+    await page.tap('#size');
+    const left = await box(page, '#pad');
+    assert.ok(right.x < 422 && left.x > 422, 'the pad goes to the right thumb');
+    assert.ok(left.w > right.w, 'and grows');
+    await page.reload();
+    await waitForTick(page, 2);
+    await page.touchscreen.tap(422, 200);
+    await page.waitForSelector('#touch:not([hidden])');
+    assert.deepEqual(await box(page, '#pad'), left);
+    assert.equal(await page.getAttribute('#hand', 'aria-pressed'), 'true');
+    await page.context().close();
+  });
+
   test('two thumbs at once: one holds a direction while the other fires', async () => {
     const page = await openPage(browser, server.url, 'seed=1&script=30+Esc;240+Enter',
                                 {viewport: {width: 844, height: 390}, hasTouch: true, isMobile: true});

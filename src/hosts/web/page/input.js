@@ -19,7 +19,9 @@ var mukhaInput = (function () {
   // south = fire (Space), west = Enter, east or Back = Esc, Start = pause.
   const PadButtons = {12: 'up', 13: 'down', 14: 'left', 15: 'right', 0: 'fire', 2: 'enter',
                       1: 'escape', 8: 'escape', 9: 'pause'};
-  const PadPollMs = 16, PadLookMs = 500;
+  // Read every 16 ms while a pad is there; looked for once a second otherwise (each look wakes
+  // the page, which is most of what the menu costs).
+  const PadPollMs = 16, PadLookMs = 1000;
 
   let hooks = null;  // {queueKey(key, code), pause(), hotKey(name), used(kind)}
   const held = new Map();  // source -> timer of its repeat
@@ -126,8 +128,7 @@ var mukhaInput = (function () {
         if (hooks.running()) press(id, down.get(id));
       }
     }
-    // Read every 16 ms while a pad is there; looked for twice a second otherwise, so that
-    // a pad connected before the page opened works without waiting for its event.
+    // A pad connected before the page opened works without waiting for its event.
     schedulePads(pads.length ? PadPollMs : PadLookMs);
   }
 

@@ -12,26 +12,28 @@
 // change it was sent applied, the worklet says so and the context is suspended; the next
 // tone resumes it, and the renderer, which kept its state, plays it from its start. A context
 // that stays suspended still keeps the worklet's thread, so after a longer silence it is
-// closed, and the next key, touch or tone opens a new one; the changes sent meanwhile wait
-// for it and play whole, a little later.
+// closed, and the next key, touch or tone opens a new one. The changes that come while a
+// context wakes or opens wait for it to run, and then go with the clock as it runs, so that
+// a tone that waited plays whole, that much later, as on the desktop.
 var mukhaSound = (function () {
   'use strict';
 
   // The worklet renders each block this far behind the page's clock, so that a change
-  // posted from this thread has always arrived before the block that plays it.
-  const Latency = 0.02;
+  // posted from this thread has always arrived before the block that plays it, even with the
+  // stream's offset a device buffer off (as the desktop's two blocks and 4 ms).
+  const Latency = 0.025;
   // A context suspended this long is closed.
   const CloseAfterSilenceMs = 3000;
   // Without a word from the worklet after EXIT, the context is closed after this long.
   const CloseAfterMs = 1000;
 
   let ctx = null, node = null, analyser = null;
-  // off (never started), opening, running, suspended, asleep (closed after a silence),
-  // ending (after EXIT, until quiet), ended
+  // off (never started), opening, running, suspended, waking (resumed, not yet running),
+  // asleep (closed after a silence), ending (after EXIT, until quiet), ended
   let state = 'off';
   let gain = 0;
   let sent = 0;       // tone changes posted
-  let waiting = [];   // changes for a context that is opening
+  let waiting = [];   // changes for a context that is opening or waking
   let started = null; // called once the first context runs (the host sends the current tone)
   let sleepTimer = null;
   // The worklet's script and the renderer's module, fetched with the page, so that a context
@@ -45,14 +47,28 @@ var mukhaSound = (function () {
   function post(message) {
     if (node && (state === 'running' || state === 'suspended' || state === 'ending')) {
       node.port.postMessage(message);
-    } else if (state === 'opening' && message.tone) {
+    } else if ((state === 'opening' || state === 'waking') && message.tone) {
       waiting.push(message);
     }
   }
 
-  // The page's clock in seconds less the context's: what the worklet adds to its block times.
+  // The context runs: the worklet starts its blocks' timeline afresh on the clock as it is
+  // now, and takes the changes that waited.
+  function flush() {
+    state = 'running';
+    node.port.postMessage({restart: true, gain, clock: clock()});
+    for (const m of waiting) node.port.postMessage(m);
+    waiting = [];
+  }
+
+  // The page's clock in seconds less the context's, as the context starts to run: where the
+  // worklet's stream starts, which from then on moves with the samples it renders. (The
+  // context's time as this thread sees it moves in steps of the device's buffer, some 10 ms,
+  // so a reading is off by up to that much, which the latency covers; taken once a stream,
+  // which ends at the next silence, the two clocks cannot drift apart by more than a few
+  // parts in a million of it.)
   function clock() {
-    return performance.now() / 1000 - (ctx ? ctx.currentTime : 0);
+    return performance.now() / 1000 - ctx.currentTime;
   }
 
   function open() {
@@ -63,9 +79,8 @@ var mukhaSound = (function () {
     ctx = mine;
     node = null;
     state = 'opening';
-    ctx.resume().catch(() => {});
     Promise.all([workletUrl.then((url) => url && mine.audioWorklet.addModule(url).then(() => url)),
-                 moduleBytes]).then((done) => {
+                 moduleBytes, mine.resume()]).then((done) => {
       if (!done[0] || !done[1] || ctx !== mine || state !== 'opening') return;
       node = new AudioWorkletNode(mine, 'mukha-speaker', {
         numberOfInputs: 0, outputChannelCount: [1],
@@ -74,10 +89,7 @@ var mukhaSound = (function () {
       node.port.onmessage = (e) => heard(mine, e.data);
       node.connect(mine.destination);
       if (analyser) node.connect(analyser);
-      state = 'running';
-      node.port.postMessage({gain, clock: clock()});
-      for (const m of waiting) node.port.postMessage(m);
-      waiting = [];
+      flush();
       if (started) {
         const first = started;
         started = null;
@@ -128,16 +140,14 @@ var mukhaSound = (function () {
         if (!hz) return;
         open();
       }
-      const message = {tone: [time, hz], count: ++sent, clock: clock()};
-      if (state === 'suspended' && hz) {
-        // The stream starts again: the worklet times its blocks afresh, and a tone that
-        // waited for the context to wake plays whole, that much later.
-        message.restart = true;
-        state = 'running';
+      if (state === 'suspended') {
+        if (!hz) return;  // silent already
+        state = 'waking';
         clearTimeout(sleepTimer);
-        ctx.resume().catch(() => {});
+        const mine = ctx;
+        ctx.resume().then(() => ctx === mine && state === 'waking' && flush()).catch(() => {});
       }
-      post(message);
+      post({tone: [time, hz], count: ++sent});
     },
 
     setGain(g) {
@@ -148,13 +158,14 @@ var mukhaSound = (function () {
     // After EXIT: closed once the speaker has gone quiet.
     close() {
       clearTimeout(sleepTimer);
+      waiting = [];
       if (state !== 'running') {
         state = 'ended';
         shut();
         return;
       }
       state = 'ending';
-      post({tone: [performance.now() / 1000, 0], count: ++sent, clock: clock()});
+      post({tone: [performance.now() / 1000, 0], count: ++sent});
       setTimeout(() => {
         if (state === 'ending') {
           state = 'ended';
