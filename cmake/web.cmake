@@ -16,6 +16,15 @@ file(MAKE_DIRECTORY "${MUKHA_CLI11_INCLUDE}")
 file(CREATE_LINK "${MUKHA_CLI11_DIR}" "${MUKHA_CLI11_INCLUDE}/CLI" SYMBOLIC)
 add_library(mukha_cli11 INTERFACE)
 target_include_directories(mukha_cli11 SYSTEM INTERFACE "${MUKHA_CLI11_INCLUDE}")
+# xxHash, the recordings' checksum, is header-only too (platform/digest.cpp), and comes the
+# same way.
+set(MUKHA_XXHASH_HEADER "/usr/include/xxhash.h" CACHE FILEPATH "xxHash's header (xxhash.h)")
+if(NOT EXISTS "${MUKHA_XXHASH_HEADER}")
+  message(FATAL_ERROR "xxHash not found at ${MUKHA_XXHASH_HEADER} (apt-get install libxxhash-dev)")
+endif()
+set(MUKHA_XXHASH_INCLUDE "${CMAKE_BINARY_DIR}/xxhash")
+file(MAKE_DIRECTORY "${MUKHA_XXHASH_INCLUDE}")
+file(CREATE_LINK "${MUKHA_XXHASH_HEADER}" "${MUKHA_XXHASH_INCLUDE}/xxhash.h" SYMBOLIC)
 
 # ProgramExit is thrown through the logic, CLI11 reports through exceptions. The page is
 # downloaded, so the smallest code, optimised across the whole program (a game step still
@@ -27,6 +36,7 @@ mukha_layer(mukha_png ROOT core FOLDERS hosts/web/png)
 mukha_layer(mukha_platform ROOT core
             FOLDERS core/platform core/platform/pit core/platform/speaker core/platform/picture
             LINKS mukha_png)
+target_include_directories(mukha_platform SYSTEM PRIVATE "${MUKHA_XXHASH_INCLUDE}")
 mukha_layer(mukha_logic ROOT logic
             FOLDERS logic/sprites logic/game logic/frog logic/menu logic/title logic/rules
                     logic/program

@@ -24,9 +24,11 @@ void Check(bool condition) {
 
 const std::string Path = "m.conf";
 
-// The text split at '\n', the way the reader counts lines: no line after a final newline.
+// The text split at '\n', the way the reader counts lines: no line after a final newline. A
+// byte-order mark at the start is no part of the first line.
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     const auto end = std::min(text.find('\n'), text.size());
     lines.push_back(text.substr(0, end));
@@ -102,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (choice & 4) changes.emplace_back("fullscreen", choice & 8 ? "yes" : "no");
   if (choice & 16) changes.emplace_back("window", Sizes[(choice >> 5) & 3]);
   const std::string updated = mukha::UpdateSettingsText(text, changes);
-  Check(updated.empty() || updated.back() == '\n');
+  Check(updated.empty() || updated.back() == '\n' || updated == "\xEF\xBB\xBF");
 
   // Each changed key's last line is rewritten in place; a key with no line gets one at the end.
   const std::vector<std::string_view> after = Lines(updated);
@@ -137,11 +139,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> again;
   const mukha::FileSettings reread = mukha::ParseSettings(updated, Path, &again);
   CheckValues(reread);
-  // Every warning of the written text was one of the file's own (the same line, the same words).
+  // Every warning of the written text was one of the file's own (the same line, the same words),
+  // or says that a key the file gives more than once is given again: a bad last line of it,
+  // rewritten, is a good one given again.
   std::size_t w = 0;
   for (const std::string& warning : again) {
+    const std::size_t from = w;
     while (w < warnings.size() && warnings[w] != warning)
       ++w;
+    if (w == warnings.size() && warning.find("' is given again (first on line ") != warning.npos) {
+      const std::size_t line = WarningLine(warning);
+      Check(line > 0 && line <= lines.size());
+      const std::string_view key = KeyOf(lines[line - 1]);
+      Check(std::count_if(lines.begin(), lines.end(),
+                          [&](std::string_view l) { return KeyOf(l) == key; }) > 1);
+      w = from;
+      continue;
+    }
     Check(w < warnings.size());
     ++w;
   }

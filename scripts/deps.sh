@@ -5,13 +5,19 @@
 set -euo pipefail
 
 MUKHA_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev
-                libgtest-dev libbenchmark-dev)
+                libxxhash-dev libgtest-dev libbenchmark-dev)
 
 # What scripts/check-package.sh needs beyond that: CPack's tools for the Debian package and the
 # validators it runs on the package's files.
 # shellcheck disable=SC2034  # used by scripts/check-package.sh
 MUKHA_PACKAGE_CHECK_PACKAGES=(dpkg-dev file binutils lintian desktop-file-utils appstream man-db
                               libxml2-utils)
+
+# What the bench/ scripts need beyond that: virtual X servers, a window manager for the
+# fullscreen runs, a sound server, and the X libraries of the latency bench (XTest, XShm).
+# shellcheck disable=SC2034  # used by bench/measure_cpu.sh and bench/measure_latency.sh
+MUKHA_BENCH_PACKAGES=(xvfb xauth matchbox-window-manager pulseaudio libx11-dev libxext-dev
+                      libxtst-dev)
 
 # How long to wait for another apt-get (unattended upgrades, on a fresh machine's first
 # minutes) to release the package lock, in seconds.
@@ -74,10 +80,11 @@ mukha_install_deps() {
   "${apt[@]}" -o DPkg::Lock::Timeout="$MUKHA_APT_LOCK_WAIT" install -y -qq $missing
 }
 
-# The browser build and its tests: Debian's emscripten and Chromium, CLI11's headers, and
-# Node.js with npm (skipped where a node and an npm are already installed, since Debian's
-# npm cannot go beside another Node.js package). Installs only these, not the desktop's.
-MUKHA_WEB_PACKAGES=(cmake ninja-build emscripten chromium libcli11-dev)
+# The browser build and its tests: Debian's emscripten and Chromium, CLI11's and xxHash's
+# headers, and Node.js with npm (skipped where a node and an npm are already installed, since
+# Debian's npm cannot go beside another Node.js package). Installs only these, not the
+# desktop's.
+MUKHA_WEB_PACKAGES=(cmake ninja-build emscripten chromium libcli11-dev libxxhash-dev)
 
 mukha_install_web_deps() {
   local web=("${MUKHA_WEB_PACKAGES[@]}")

@@ -16,10 +16,17 @@ if [ ! -f "fuzz/${target}_fuzz.cpp" ]; then
   exit 2
 fi
 source scripts/deps.sh
+# Fuzzers started side by side share build-fuzz/: one at a time installs the compiler,
+# configures (two configures at once leave a cache with no compiler in it) and builds; the
+# fuzzing itself runs side by side.
+mkdir -p build-fuzz
+exec 9>build-fuzz/.build-lock
+flock 9
 mukha_install_deps clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
-# Two fuzzers started side by side must not build the same library at once.
-flock build-fuzz/.build-lock cmake --build --preset fuzz --target "mukha_fuzz_$target"
+cmake --build --preset fuzz --target "mukha_fuzz_$target"
+flock -u 9
+exec 9>&-
 mkdir -p "build-fuzz/corpus/$target" build-fuzz/artifacts
 dict=()
 [ -f "fuzz/$target.dict" ] && dict=("-dict=fuzz/$target.dict")

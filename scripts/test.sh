@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-mukha_install_deps
+# Beyond the build's packages: an X server and xdotool, for the test that drives two real
+# windows at once (tests/scripts/two_windows_test.sh).
+mukha_install_deps xvfb xauth xdotool
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default

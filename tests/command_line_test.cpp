@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "shell/setting_table.h"
+#include "support/output_nodes.h"
 #include "support/run_binary.h"
 
 namespace mukha::testing {
@@ -183,9 +184,13 @@ TEST(CommandLine, AnOutputOntoTheScriptIsRefusedAndTheScriptKept) {
     EXPECT_FALSE(fs::exists(dir / "other.png"));
   }
   // A device is no file to destroy: it may be read and written at once.
-  const RunResult run = RunMukha(
-      {"--headless", "--script", "/dev/null", "--trace-sound", "/dev/null", "--until", "1"});
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const OutputNodes nodes(dir / "nodes");
+  if (!nodes.null.empty()) {
+    const RunResult run = RunMukha(
+        {"--headless", "--script", nodes.null, "--trace-sound", nodes.null, "--until", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(nodes.NullStands());
+  }
 }
 
 // A screenshot after the tick --until ends the run at would silently never be taken; one at

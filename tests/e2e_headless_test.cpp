@@ -6,6 +6,7 @@
 
 #include "platform/palette.h"
 #include "program/main_loop.h"
+#include "support/output_nodes.h"
 #include "support/png_read.h"
 #include "support/run_binary.h"
 
@@ -122,15 +123,21 @@ TEST(EndToEnd, TicksPastTheLastOneAllowedAreRefused) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
-// A sound trace that cannot be written stops the run, as the banner does.
+// A sound trace that cannot be written (the disk full) stops the run, as the banner does, and
+// leaves no trace with a gap.
 TEST(EndToEnd, AFailedSoundTraceWriteStopsTheRun) {
   const TempDir dir;
   WriteFile(dir / "game.txt", "300 Enter\n");
-  const RunResult run = RunMukha({"--headless", "--seed", "3", "--script", dir / "game.txt",
-                                  "--trace-sound", "/dev/full", "--until", "40000"});
+  RunResult run;
+  {
+    const FileSizeLimit full(200);
+    run = RunMukha({"--headless", "--seed", "3", "--script", dir / "game.txt", "--trace-sound",
+                    dir / "trace.txt", "--until", "40000"});
+  }
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("--trace-sound"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "trace.txt"));
 }
 
 // A screenshot that cannot be written when its tick comes ends the run there: code 1, one
@@ -138,11 +145,17 @@ TEST(EndToEnd, AFailedSoundTraceWriteStopsTheRun) {
 TEST(EndToEnd, AScreenshotThatFailsDuringTheRunEndsIt) {
   const TempDir dir;
   WriteFile(dir / "exit.txt", ExitScript);
-  const RunResult run = RunMukha({"--headless", "--script", dir / "exit.txt", "--screenshot",
-                                  "320:/dev/full", "--screenshot", "321:" + dir / "after.png"});
+  RunResult run;
+  {
+    const FileSizeLimit full(1000);
+    run = RunMukha({"--headless", "--script", dir / "exit.txt", "--screenshot",
+                    "320:" + dir / "shot.png", "--screenshot", "321:" + dir / "after.png"});
+  }
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.out.empty()) << "the Enter of tick 320 pressed EXIT: " << run.out;
-  EXPECT_EQ(run.err, "mukha: cannot write screenshot /dev/full: No space left on device\n");
+  EXPECT_EQ(run.err, "mukha: --screenshot: cannot write '" + dir / "shot.png" +
+                         "': write: File too large\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
   EXPECT_FALSE(std::filesystem::exists(dir / "after.png"));
 }
 

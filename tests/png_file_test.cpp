@@ -33,8 +33,9 @@ TEST(PngFile, RgbaKeepsEveryChannelAndTheTransparency) {
       10,  20, 30, 1,   40, 50,  60, 254, 70, 80, 90, 255,
   };
   std::string reason;
-  ASSERT_TRUE(WritePng(dir / "a.png", 3, 2, PngFormat::Rgba, pixels.data(), nullptr, &reason))
-      << reason;
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(EncodePng(3, 2, PngFormat::Rgba, pixels.data(), nullptr, &png, &reason)) << reason;
+  WriteFile(dir / "a.png", std::string(png.begin(), png.end()));
   int width = 0, height = 0;
   bool hasAlpha = false;
   std::vector<std::uint8_t> back;
@@ -43,15 +44,6 @@ TEST(PngFile, RgbaKeepsEveryChannelAndTheTransparency) {
   EXPECT_EQ(height, 2);
   EXPECT_TRUE(hasAlpha);
   EXPECT_EQ(back, pixels);
-}
-
-TEST(PngFile, AFileThatCannotBeMadeIsAReasonNotAFile) {
-  const TempDir dir;
-  const std::uint8_t pixel[4] = {1, 2, 3, 4};
-  std::string reason;
-  EXPECT_FALSE(WritePng(dir / "no/such/a.png", 1, 1, PngFormat::Rgba, pixel, nullptr, &reason));
-  EXPECT_FALSE(reason.empty());
-  EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
 }
 
 }  // namespace

@@ -199,13 +199,40 @@ TEST(RecordingEnds, EveryWayARunEndsIsRecordedAndPlayedBackTheSame) {
   EXPECT_EQ(untilPlayed.out, "");
   EXPECT_EQ(untilPlayed.err, "");
 
-  // The headless host giving up on a run that nothing ends: exit code 1.
+  // The headless host giving up on a run that nothing ends: exit code 1 and its line, which
+  // the playback says again, however many screenshots it takes on the way or after the end.
   const RunResult runaway = RunMukha({"--headless", "--seed", "5", "--script", dir + "/menu.txt",
                                       "--record", dir + "/runaway.rec"});
   ASSERT_EQ(runaway.exitCode, 1) << runaway.err;
-  const RunResult runawayPlayed = RunMukha({"--headless", "--play", dir + "/runaway.rec"});
-  EXPECT_EQ(runawayPlayed.exitCode, 1) << runawayPlayed.err;
-  EXPECT_EQ(runawayPlayed.out, "");
+  ASSERT_NE(runaway.err.find("headless run: nothing ended the program"), std::string::npos);
+  const std::uint64_t end = ReadRecording(dir + "/runaway.rec").end.tick;
+  for (const std::vector<std::string>& shots :
+       {std::vector<std::string>{},
+        {"--screenshot", "100:" + dir + "/a.png", "--screenshot", "5000:" + dir + "/b.png"},
+        {"--screenshot", std::to_string(end + 30000) + ":" + dir + "/c.png"}}) {
+    std::vector<std::string> args = {"--headless", "--play", dir + "/runaway.rec"};
+    args.insert(args.end(), shots.begin(), shots.end());
+    const RunResult played = RunMukha(args);
+    EXPECT_EQ(played.exitCode, 1) << played.err;
+    EXPECT_EQ(played.err, runaway.err);
+    EXPECT_EQ(played.out, "");
+  }
+  const RunResult timed = RunMukha({"--timedemo", dir + "/runaway.rec"});
+  EXPECT_NE(timed.out.find("timedemo: " + std::to_string(end) + " ticks"), std::string::npos)
+      << timed.out;
+
+  // A recording of another logic version: refused by name before the run, never a desync.
+  Recording foreign = ReadRecording(dir + "/until.rec");
+  foreign.logicVersion = 7;
+  WriteRecording(dir + "/foreign.rec", foreign);
+  for (const char* option : {"--play", "--timedemo"}) {
+    const RunResult refused = RunMukha({"--headless", option, dir + "/foreign.rec"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "mukha: " + dir +
+                               "/foreign.rec: recorded with logic version 7, this program plays "
+                               "logic version 1\n");
+    EXPECT_EQ(refused.out, "");
+  }
 
   // An older recording of the same name stays whole until the new one is.
   const std::string before = ReadText(dir + "/until.rec");
@@ -215,44 +242,91 @@ TEST(RecordingEnds, EveryWayARunEndsIsRecordedAndPlayedBackTheSame) {
   EXPECT_EQ(ReadText(dir + "/until.rec"), before);
 }
 
-// The window host under SDL's dummy drivers, at real time: a short run into a game and out
-// by EXIT, recorded there, plays back the same headless and in the window; Ctrl+C ends a
-// recorded run as closing the window does, with its recording written. The recorded run
-// skips the title and its redraw after the game with scripted Escs, which the window host
-// takes for itself; the playback cannot (its keys are the recording's, and an Esc stops it),
-// so the title's 224 ticks at real time are half of the test's 25 seconds.
-TEST(RecordingWindowHost, RecordedInTheWindowPlaysBackHeadlessAndInTheWindow) {
+// The sound trace's changes as "TICK HZ", the tick without its fraction (which follows the wall
+// clock in the window).
+std::vector<std::string> TicksAndTones(const std::string& trace) {
+  std::vector<std::string> lines;
+  std::istringstream in(trace);
+  double time = 0;
+  std::string hz;
+  while (in >> time >> hz)
+    lines.push_back(std::to_string(static_cast<long>(time)) + " " + hz);
+  return lines;
+}
+
+// The window host under SDL's dummy drivers, at real time: a run that idles in the menu, plays
+// a game with moves and kills, is held up for a second and a half in the middle of it (stopped,
+// as a busy or suspended machine holds a program up, so that its waits end late) and leaves by
+// EXIT, recorded there. Played headless it gives the window run's screenshots and sound at the
+// same ticks and ends at its tick; played in the window, the same sound and the same end.
+// Ctrl+C ends a recorded run as closing the window does, with its recording written. The
+// recorded run skips the title and its redraw after the game with scripted Escs, which the
+// window host takes for itself; the window playback cannot (its keys are the recording's, and
+// an Esc stops it), so the title's 224 ticks at real time are a third of the test's time.
+TEST(RecordingWindowHost, RecordedInTheWindowPlaysBackHeadlessAtTheSameTicks) {
   const TempDir scratch;
   const std::string dir = scratch.Path();
-  // The menu from tick 224, a game with a move, a shot that kills (the tones at 287) and Esc
-  // at 295, the title's redraw skipped at 300 (the menu comes back at 319), then EXIT.
+  // The menu from tick 224, idle until 300; a game with moves and shots (a kill's tones from
+  // 362), held up at 370, Esc at 400, the title's redraw skipped at 405, the menu idle again,
+  // then EXIT.
   WriteFile(dir + "/run.txt",
-            "5 Esc\n225 Enter\n265 Right\n267 Space\n269 Left\n275 Space\n295 Esc\n"
-            "300 Esc\n322 Down\n324 Down\n326 Enter\n");
+            "5 Esc\n300 Enter\n340 Right\n342 Space\n344 Left\n350 Space\n358 Right\n"
+            "360 Space\n400 Esc\n405 Esc\n450 Down\n452 Down\n454 Enter\n");
+  const std::vector<int> shots = {260, 330, 345, 352, 362, 370, 380, 390, 403, 440};
+  const auto shotArgs = [&](const std::string& prefix) {
+    std::vector<std::string> args;
+    for (int tick : shots) {
+      args.push_back("--screenshot");
+      args.push_back(std::to_string(tick) + ":" + dir + "/" + prefix + std::to_string(tick) +
+                     ".png");
+    }
+    return args;
+  };
+  std::vector<std::string> recordArgs = {"--seed",        "1",
+                                         "--script",      dir + "/run.txt",
+                                         "--record",      dir + "/window.rec",
+                                         "--trace-sound", dir + "/window-trace.txt"};
+  for (const std::string& arg : shotArgs("window-"))
+    recordArgs.push_back(arg);
   const RunResult recorded =
-      RunMukha({"--seed", "1", "--script", dir + "/run.txt", "--record", dir + "/window.rec",
-                "--trace-sound", dir + "/window-trace.txt"},
-               Dummy);
+      RunMukha(recordArgs, Dummy, {SIGSTOP, dir + "/window-370.png", {}, 1500});
   ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
   ASSERT_EQ(recorded.out, ExitBannerText());
   const Recording recording = ReadRecording(dir + "/window.rec");
   ASSERT_FALSE(recording.keys.empty());
   EXPECT_EQ(recording.keys.front().key.charCode, KeyCodeEnter)
       << "the Esc that skipped the title is the host's, not the run's";
-  const std::vector<std::string> tones = Tones(ReadText(dir + "/window-trace.txt"));
-  EXPECT_GE(tones.size(), 2u);
+  // The clock held up: a wait that ended more than 20 ticks after it began.
+  EXPECT_TRUE(std::any_of(recording.timeTrack.begin(), recording.timeTrack.end(),
+                          [](auto& p) { return p.at.place == WaitEndPlace && p.at.waits > 0; }));
+  const std::string windowTrace = ReadText(dir + "/window-trace.txt");
+  EXPECT_GE(Tones(windowTrace).size(), 10u);
 
-  const RunResult headless = RunMukha(
-      {"--headless", "--play", dir + "/window.rec", "--trace-sound", dir + "/headless-trace.txt"});
+  std::vector<std::string> playArgs = {"--headless", "--play", dir + "/window.rec", "--trace-sound",
+                                       dir + "/headless-trace.txt"};
+  for (const std::string& arg : shotArgs("headless-"))
+    playArgs.push_back(arg);
+  const RunResult headless = RunMukha(playArgs);
   EXPECT_EQ(headless.exitCode, 0) << headless.err;
   EXPECT_EQ(headless.out, recorded.out);
-  EXPECT_EQ(Tones(ReadText(dir + "/headless-trace.txt")), tones);
+  EXPECT_EQ(TicksAndTones(ReadText(dir + "/headless-trace.txt")), TicksAndTones(windowTrace));
+  for (int tick : shots) {
+    const std::string window = ReadText(dir + "/window-" + std::to_string(tick) + ".png");
+    EXPECT_FALSE(window.empty()) << tick;
+    EXPECT_TRUE(ReadText(dir + "/headless-" + std::to_string(tick) + ".png") == window)
+        << "the screenshot at tick " << tick << " differs";
+  }
+  const RunResult timed = RunMukha({"--timedemo", dir + "/window.rec"});
+  EXPECT_EQ(timed.exitCode, 0) << timed.err;
+  EXPECT_NE(timed.out.find("timedemo: " + std::to_string(recording.end.tick) + " ticks"),
+            std::string::npos)
+      << timed.out;
 
   const RunResult window =
       RunMukha({"--play", dir + "/window.rec", "--trace-sound", dir + "/played-trace.txt"}, Dummy);
   EXPECT_EQ(window.exitCode, 0) << window.err;
   EXPECT_EQ(window.out, recorded.out);
-  EXPECT_EQ(Tones(ReadText(dir + "/played-trace.txt")), tones);
+  EXPECT_EQ(Tones(ReadText(dir + "/played-trace.txt")), Tones(windowTrace));
 
   // Interrupted once the window is up and the title runs, which the screenshot shows.
   const RunResult interrupted = RunMukha({"--until", "400", "--record", dir + "/interrupted.rec",

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "headless/headless_host.h"
 #include "platform/platform.h"
 #include "support/fake_host.h"
+#include "support/program_exit.h"
 
 namespace mukha::testing {
 namespace {
@@ -25,13 +27,16 @@ Recording Sample() {
   r.logicOptions = {{"start-kills", 99}};
   r.seeds = {0x0123456789ABCDEFull, 42};
   r.keys = {{{224, 1001}, 260, {13, 28}}, {{300, 1}, 336, {0, 77}}, {{300, 3}, 336, {32, 57}}};
+  r.timeTrack = {{{224, PollPlace(1001)}, 260}, {{300, WaitEndPlace}, 336}};
   r.checkpointInterval = 256;
   r.checkpoints = {{290, 0xDEADBEEF}, {600, 0x1234}};
-  r.end = {EndKind::InCall, {700, 2}, 750, 0, true, 1001, 0xFEEDull};
+  r.end = {EndKind::InCall, {700, 2}, 750, 1, false, "stopped", 1001, 0xFEEDull};
   return r;
 }
 
 void ExpectSame(const Recording& a, const Recording& b) {
+  EXPECT_EQ(a.format, b.format);
+  EXPECT_EQ(a.logicVersion, b.logicVersion);
   EXPECT_EQ(a.programVersion, b.programVersion);
   EXPECT_EQ(a.logicOptions, b.logicOptions);
   EXPECT_EQ(a.seeds, b.seeds);
@@ -41,6 +46,11 @@ void ExpectSame(const Recording& a, const Recording& b) {
     EXPECT_EQ(a.keys[i].tick, b.keys[i].tick) << i;
     EXPECT_EQ(a.keys[i].key.charCode, b.keys[i].key.charCode) << i;
     EXPECT_EQ(a.keys[i].key.scanCode, b.keys[i].key.scanCode) << i;
+  }
+  ASSERT_EQ(a.timeTrack.size(), b.timeTrack.size());
+  for (std::size_t i = 0; i < a.timeTrack.size(); ++i) {
+    EXPECT_EQ(a.timeTrack[i].at, b.timeTrack[i].at) << i;
+    EXPECT_EQ(a.timeTrack[i].tick, b.timeTrack[i].tick) << i;
   }
   EXPECT_EQ(a.checkpointInterval, b.checkpointInterval);
   ASSERT_EQ(a.checkpoints.size(), b.checkpoints.size());
@@ -53,6 +63,7 @@ void ExpectSame(const Recording& a, const Recording& b) {
   EXPECT_EQ(a.end.tick, b.end.tick);
   EXPECT_EQ(a.end.exitCode, b.end.exitCode);
   EXPECT_EQ(a.end.banner, b.end.banner);
+  EXPECT_EQ(a.end.message, b.end.message);
   EXPECT_EQ(a.end.maxPolls, b.end.maxPolls);
   EXPECT_EQ(a.end.hash, b.end.hash);
 }
@@ -85,13 +96,25 @@ TEST(RecordingFile, WhatIsWrittenReadsBackTheSame) {
   Recording back;
   ASSERT_EQ(DecodeRecording(bytes, &back), std::nullopt);
   ExpectSame(sample, back);
-  EXPECT_EQ(std::memcmp(bytes.data(), "MUKHAREC\x01\x00", 10), 0);
+  EXPECT_EQ(std::memcmp(bytes.data(), "MUKHAREC\x02\x00", 10), 0);
   EXPECT_EQ(EncodeRecording(back), bytes);
 
   // An empty run (the shortest there is) too.
   Recording empty;
+  empty.programVersion = "2.0.0";
+  empty.end.banner = true;
   ASSERT_EQ(DecodeRecording(EncodeRecording(empty), &back), std::nullopt);
   ExpectSame(empty, back);
+
+  // The first format, which has no logic version, time track or end message, still reads
+  // and writes: the golden recording kept in it comes back byte for byte.
+  std::ifstream in(std::string(MUKHA_TEST_DATA) + "/../golden/format1-lost.rec", std::ios::binary);
+  const Bytes format1{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(DecodeRecording(format1, &back), std::nullopt);
+  EXPECT_EQ(back.format, 1);
+  EXPECT_EQ(back.logicVersion, 1u);
+  EXPECT_EQ(back.end.tick, 2246u);
+  EXPECT_EQ(EncodeRecording(back), format1);
 }
 
 // Where each section of the sample's file starts, for the flips below.
@@ -105,7 +128,7 @@ struct Flip {
 TEST(RecordingFile, EveryDamagedFileGetsItsOneMessage) {
   const Bytes good = EncodeRecording(Sample());
   const std::size_t n = good.size();
-  ASSERT_EQ(n, 131u) << "the offsets below follow the sample's layout";
+  ASSERT_EQ(n, 150u) << "the offsets below follow the sample's layout";
   ASSERT_EQ(Decode(good), "ok");
 
   struct Case {
@@ -132,20 +155,23 @@ TEST(RecordingFile, EveryDamagedFileGetsItsOneMessage) {
   longer.push_back(0);
   cases.push_back({"a byte added", longer, "damaged (bytes after its end)"});
 
-  // One byte flipped in each section. The sample's layout: 26 bytes of header, the program
-  // version at 26, the options at 32, the seeds at 46, the keys at 63, the checkpoints at 82,
-  // the end at 105, the trailer in the last 8 of 131.
+  // One byte flipped in each section. The sample's layout: 26 bytes of header, the logic
+  // version at 26, the program version at 27, the options at 33, the seeds at 47, the keys at
+  // 64, the time track at 83, the checkpoints at 93, the end at 116, the trailer in the last 8
+  // of 150.
   const std::vector<Flip> flips = {
       {"magic", 3, false, "not a recording"},
-      {"version's high byte", 9, false, "recording format 65281 is newer than this program reads"},
+      {"version's high byte", 9, false, "recording format 65282 is newer than this program reads"},
       {"length", 12, false, "damaged (checksum)"},
       {"header checksum", 20, false, "damaged (checksum)"},
-      {"program version", 28, false, "damaged (checksum)"},
-      {"logic options", 35, false, "damaged (checksum)"},
+      {"logic version", 26, false, "damaged (checksum)"},
+      {"program version", 29, false, "damaged (checksum)"},
+      {"logic options", 36, false, "damaged (checksum)"},
       {"seeds", 50, false, "damaged (checksum)"},
-      {"keystrokes", 66, false, "damaged (checksum)"},
-      {"checkpoints", 30, true, "damaged (checksum)"},
-      {"end", 12, true, "damaged (checksum)"},
+      {"keystrokes", 67, false, "damaged (checksum)"},
+      {"time track", 86, false, "damaged (checksum)"},
+      {"checkpoints", 100, false, "damaged (checksum)"},
+      {"end", 125, false, "damaged (checksum)"},
       {"trailer", 3, true, "damaged (checksum)"},
   };
   for (const Flip& flip : flips) {
@@ -155,20 +181,36 @@ TEST(RecordingFile, EveryDamagedFileGetsItsOneMessage) {
   }
 
   // Files whose checksums hold but that no run can have written.
-  Recording late = Sample();
-  late.keys.back().seenAt = {800, 1};
-  cases.push_back({"a key after the end", EncodeRecording(late), ""});
-  Recording missing = Sample();
-  missing.checkpoints.pop_back();
-  cases.push_back({"a checkpoint missing", EncodeRecording(missing), ""});
+  const auto changed = [&](const std::string& name, auto change) {
+    Recording r = Sample();
+    change(r);
+    cases.push_back({name, EncodeRecording(r), ""});
+  };
+  changed("a key after the end", [](Recording& r) { r.keys.back().seenAt = {800, 1}; });
+  changed("a checkpoint missing", [](Recording& r) { r.checkpoints.pop_back(); });
+  changed("logic version 0", [](Recording& r) { r.logicVersion = 0; });
+  changed("a program version with an escape", [](Recording& r) { r.programVersion = "2\x1b[2J"; });
+  changed("an end message of two lines", [](Recording& r) { r.end.message = "one\ntwo"; });
+  changed("a run that ended by itself without its banner", [](Recording& r) {
+    r.end.kind = EndKind::Returned;
+    r.end.message.clear();
+  });
+  changed("the time track out of order",
+          [](Recording& r) { std::swap(r.timeTrack[0].at, r.timeTrack[1].at); });
+  changed("the clock read at a wait before the first", [](Recording& r) {
+    r.timeTrack[0].at = {0, WaitEndPlace};
+  });
+  changed("the time track after the end", [](Recording& r) {
+    r.timeTrack.push_back({{700, PollPlace(3)}, 750});
+  });
   Bytes huge = good;
-  huge[46] = 0x7F;  // the seed count: far more than the file holds
+  huge[47] = 0x7F;  // the seed count: far more than the file holds
   FixChecksums(huge);
   cases.push_back({"a count larger than the file", huge, ""});
   Bytes overlong = good;
-  overlong.insert(overlong.begin() + 26,
+  overlong.insert(overlong.begin() + 27,
                   {0x85, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00});
-  overlong.erase(overlong.begin() + 37);
+  overlong.erase(overlong.begin() + 38);
   FixChecksums(overlong);
   cases.push_back({"a number longer than 64 bits", overlong, ""});
 
@@ -192,48 +234,71 @@ TEST(RecordingFile, EveryDamagedFileGetsItsOneMessage) {
 }
 
 // Forty keys typed during one wait fill the 32-entry ring and eight are dropped; keys come in
-// bursts between polls and at polls. Played back, the logic reads exactly what it read.
+// bursts between polls and at polls. Played back, the logic reads exactly what it read, and at
+// the same ticks, whatever the recorded host's clock did: polls that took whole ticks, as a
+// window's menu does while it waits for a key, and a sleep that ended late.
 class RecordingRun : public PlatformTest {
  protected:
-  // Waits and polls as a screen would, reading every code; returns the codes in order.
+  // Waits and polls as a screen would, reading every code; returns the codes in order, each
+  // step with the tick it began at.
   static std::string Run() {
     std::string codes;
     WaitTicks(1);
     WaitTicks(1);
     for (int step = 0; step < 6; ++step) {
+      codes += std::to_string(CurrentHost().Ticks()) + ':';
       while (KeyPressed())
         codes += static_cast<char>(ReadKey());
+      for (int i = 0; i < 3 && !KeyPressed(); ++i) {
+      }
       codes += '|';
       Randomize();
       codes += static_cast<char>('0' + Random(10));
-      WaitTicks(1);
+      WaitTicks(step % 2 + 1);
     }
     return codes;
   }
 };
 
-TEST_F(RecordingRun, PlaybackReadsWhatTheRecordedRunReadWithTheFullRingsDropsToo) {
+TEST_F(RecordingRun, PlaybackReadsWhatTheRecordedRunReadAtTheSameTicks) {
   for (int i = 0; i < 40; ++i)
     host.KeyAt(1, {static_cast<std::uint8_t>('a' + i % 26), 0});
   host.KeyAt(4, {0, 72});
   host.KeyAt(5, {'x', 0});
   host.KeyAt(5, {'y', 0});
+  host.idleStep = 700;  // a poll that finds nothing takes most of a tick
+  host.lateSleep = 5;
   SetFixedSeed(9);  // the playback's host seeds from its clock instead
-  StartRecording("test", {});
+  StartRecording("test", 1, {});
   const std::string recorded = Run();
-  ASSERT_EQ(recorded.find('|'), 32u) << recorded;  // the ring's 32, the rest dropped
-  const Recording recording = FinishRecording(true, host.Ticks(), 0, true);
+  ASSERT_EQ(recorded.find('|'), 34u) << recorded;  // the ring's 32, the rest dropped
+  const Recording recording = FinishRecording(true, host.Ticks(), 0, true, "");
   EXPECT_EQ(recording.keys.size(), 35u);
   EXPECT_EQ(recording.seeds.size(), 6u);
+  EXPECT_GE(recording.timeTrack.size(), 6u);
 
-  // Another host, other timing, no keys of its own: the same codes from the recording.
+  // The headless host, with no keys of its own and polls that take no time: the same codes
+  // from the recording, at the same ticks, to the same end.
   ResetPlatformState();
-  FakeHost other;
-  other.SetTime(7, 500);
-  SetHost(&other);
-  StartPlayback(recording, "test.rec", other.timeline);
+  Timeline timeline;
+  HeadlessHost headless(timeline, 0);
+  SetHost(&headless);
+  StartPlayback(recording, "test.rec", timeline);
   EXPECT_EQ(Run(), recorded);
   EXPECT_EQ(FinishPlayback(true), std::nullopt);
+  EXPECT_EQ(headless.Ticks(), recording.end.tick);
+
+  // One tick more anywhere is a desync, even where the state is the same.
+  Recording later = recording;
+  ++later.timeTrack.back().tick;
+  ResetPlatformState();
+  Timeline again;
+  HeadlessHost other(again, 0);
+  SetHost(&other);
+  StartPlayback(later, "later.rec", again);
+  const auto exit = CatchProgramExit([] { Run(); });
+  const bool desynchronised = exit ? exit->code == 3 : FinishPlayback(true).has_value();
+  EXPECT_TRUE(desynchronised);
   SetHost(&host);
 }
 

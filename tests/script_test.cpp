@@ -119,5 +119,41 @@ TEST_F(ScriptRun, KeysOfOneTickGoInInFileOrder) {
   EXPECT_FALSE(KeyPressed());
 }
 
+// A long file is read in blocks: lines of every length up to the longest allowed, ending
+// without a line end, lose nothing where a block ends, and a line one character too long is
+// refused with its own line number wherever it falls.
+TEST_F(ScriptRun, LongFilesLoseNoLineBetweenBlocks) {
+  const TempDir dir;
+  constexpr int Lines = 1200;
+  std::string text;
+  for (int i = 0; i < Lines; ++i) {
+    std::string line = std::to_string(i) + " Up #";
+    line.resize(static_cast<std::size_t>(i * 7 % 995 + 6), 'x');  // 6 to 1000 characters
+    text += line + (i + 1 < Lines ? "\n" : "");
+  }
+  WriteFile(dir / "long.txt", text);
+  ASSERT_FALSE(LoadScript(dir / "long.txt", host.timeline));
+  for (std::uint64_t tick = 0; tick < Lines; ++tick) {
+    ASSERT_EQ(host.timeline.NextKeyTick(), tick);
+    host.timeline.Reach(tick);
+  }
+  EXPECT_FALSE(host.timeline.NextKeyTick());
+
+  for (const int at : {1, 150, 1100}) {
+    std::string bad = text;
+    std::size_t start = 0;
+    for (int i = 1; i < at; ++i)
+      start = bad.find('\n', start) + 1;
+    bad.insert(start, "9 Up #" + std::string(995, 'y') + "\n");  // 1001 characters
+    WriteFile(dir / "bad.txt", bad);
+    Timeline timeline;
+    const auto error = LoadScript(dir / "bad.txt", timeline);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, dir / "bad.txt" + ":" + std::to_string(at) +
+                          ": the line is longer than 1000 characters");
+    EXPECT_FALSE(timeline.NextKeyTick());
+  }
+}
+
 }  // namespace
 }  // namespace mukha::testing

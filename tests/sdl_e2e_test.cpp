@@ -27,17 +27,19 @@ TEST(SdlEndToEnd, StartsRunsAndEndsCleanlyWithScreenshotsAtRealTime) {
   EXPECT_EQ(image.height, 200);
 }
 
-// SIGTERM and Ctrl+C in the terminal leave the way closing the window does: text console,
-// banner, exit code 0. The signal comes once the window is up and the title runs, which the
-// screenshot at tick 2 shows.
+// SIGTERM, Ctrl+C and SIGHUP (the terminal closed) leave the way closing the window does:
+// text console, banner, exit code 0, and the recording written. The signal comes once the
+// window is up and the title runs, which the screenshot at tick 2 shows.
 TEST(SdlEndToEnd, InterruptLeavesWithTheBanner) {
-  for (int signal : {SIGINT, SIGTERM}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     const TempDir dir;
     const std::string ready = dir / "ready.png";
     const RunResult run =
-        RunMukha({"--until", "400", "--screenshot", "2:" + ready}, Dummy, {signal, ready});
+        RunMukha({"--until", "400", "--screenshot", "2:" + ready, "--record", dir / "run.rec"},
+                 Dummy, {signal, ready});
     EXPECT_EQ(run.exitCode, 0) << strsignal(signal) << ": " << run.err;
     EXPECT_EQ(run.out, ExitBannerText()) << strsignal(signal);
+    EXPECT_FALSE(ReadFile(dir / "run.rec").empty()) << strsignal(signal);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -121,6 +123,82 @@ TEST(SettingsTest, WriteBackKeepsTheLineEndingsOfACrlfFile) {
   }
 }
 
+// A byte-order mark at the start is no part of the first key, and stays at the start when the
+// file is written back. '#' starts a comment only at the start of a line: after a value it is
+// part of the value, which the warning shows. A key given again is said once.
+TEST(SettingsTest, AByteOrderMarkACommentAfterAValueAndAKeyGivenTwice) {
+  std::vector<std::string> warnings;
+  const FileSettings marked = ParseSettings("\xEF\xBB\xBFvolume = 20\n", "m.conf", &warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  EXPECT_EQ(marked.values.volume, 20);
+  EXPECT_EQ(UpdateSettingsText("\xEF\xBB\xBFmute = no\n", {{"mute", "yes"}}),
+            "\xEF\xBB\xBFmute = yes\n");
+
+  const FileSettings comment = ParseSettings("volume = 20 # quiet\n", "m.conf", &warnings);
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{"m.conf:1: 'volume' wants 0 to 100, not '20 # quiet'"});
+  EXPECT_FALSE(comment.Sets("volume"));
+
+  warnings.clear();
+  const FileSettings thrice =
+      ParseSettings("volume = 20\nmute = yes\nvolume = 30\nvolume = 40\n", "m.conf", &warnings);
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "m.conf:3: 'volume' is given again (first on line 1); the last line "
+                          "counts"});
+  EXPECT_EQ(thrice.values.volume, 40);
+}
+
+// The write-back changes the file as it stands on disk when the run ends, not as it was read
+// at the start, so that what another instance wrote meanwhile stays; it goes through a link to
+// the file the link names. Processes writing back at once keep every change, in a whole file.
+TEST(SettingsTest, WriteBackKeepsWhatAnotherInstanceWroteMeanwhile) {
+  namespace fs = std::filesystem;
+  const testing::TempDir dir;
+  fs::create_directory(dir / "dotfiles");
+  testing::WriteFile(dir / "dotfiles/mukha.conf", "# mine\nmute = no\n");
+  fs::create_symlink("dotfiles/mukha.conf", dir / "mukha.conf");
+  const std::string path = dir / "mukha.conf";
+  // Another instance muted meanwhile; this one changed the window's size.
+  testing::WriteFile(dir / "dotfiles/mukha.conf", "# mine\nmute = yes\n");
+  std::string error;
+  ASSERT_TRUE(WriteBackSettings(path, {{"window", "800x600"}}, &error)) << error;
+  EXPECT_EQ(testing::ReadFile(path), "# mine\nmute = yes\nwindow = 800x600\n");
+  EXPECT_TRUE(fs::is_symlink(path));
+
+  constexpr int Writers = 8, Rounds = 20;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < Writers; ++w) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      bool ok = true;
+      for (int round = 0; round < Rounds; ++round) {
+        std::string ignored;
+        ok = WriteBackSettings(path, {{"key" + std::to_string(w), std::to_string(round)}},
+                               &ignored) &&
+             ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  for (const pid_t pid : writers) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string expected = "# mine\nmute = yes\nwindow = 800x600\n";
+  const std::string text = testing::ReadFile(path);
+  EXPECT_EQ(text.substr(0, expected.size()), expected);
+  for (int w = 0; w < Writers; ++w) {
+    EXPECT_NE(text.find("key" + std::to_string(w) + " = " + std::to_string(Rounds - 1) + "\n"),
+              std::string::npos)
+        << text;
+  }
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + Writers) << text;
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dotfiles"), {}), 1);
+}
+
 TEST(SettingsTest, OnlyWhatThePlayerChangedInTheWindowIsWrittenBack) {
   const WindowState before{false, false, 960, 720};
   EXPECT_TRUE(WindowChanges(before, before).empty());
@@ -174,7 +252,7 @@ TEST(SettingsTest, PathFollowsXdgConfigHomeAndWritesAtomically) {
   std::string text, error;
   EXPECT_TRUE(ReadSettingsFile(path, &text, &error)) << "a missing file reads as empty";
   EXPECT_TRUE(text.empty());
-  ASSERT_TRUE(WriteSettingsFile(path, "mute = yes\n", &error)) << error;
+  ASSERT_TRUE(WriteBackSettings(path, {{"mute", "yes"}}, &error)) << error;
   ASSERT_TRUE(ReadSettingsFile(path, &text, &error));
   EXPECT_EQ(text, "mute = yes\n");
   // Nothing else is left in the folder: the temporary file was renamed into place.

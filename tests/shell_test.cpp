@@ -4,6 +4,7 @@
 
 #include "program/main_loop.h"
 #include "support/fake_host.h"
+#include "support/output_nodes.h"
 #include "support/run_binary.h"
 
 namespace mukha::testing {
@@ -35,9 +36,13 @@ TEST_F(Shell, ExitSwitchesToTextAndPrintsTheBanner) {
 }
 
 TEST_F(Shell, FailedBannerWriteStopsWithNonZeroCode) {
-  std::FILE* out = std::fopen("/dev/full", "w");
+  const TempDir dir;
+  std::FILE* out = std::fopen((dir / "banner.txt").c_str(), "w");
   ASSERT_NE(out, nullptr);
-  EXPECT_NE(ExitToConsole(out), 0);
+  {
+    const FileSizeLimit full(20);
+    EXPECT_NE(ExitToConsole(out), 0);
+  }
   std::fclose(out);
 }
 

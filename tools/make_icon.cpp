@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_file.h"
 #include "platform/palette.h"
 #include "png/png_file.h"
 #include "sprites/icon.h"
@@ -94,10 +95,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     mkdir(dir.c_str(), 0755);
-    if (!mukha::WritePng(dir + "/mukha.png", size, size, mukha::PngFormat::Rgba, rgba.data(),
-                         nullptr, &reason)) {
-      std::fprintf(stderr, "%s: cannot write %s/mukha.png: %s\n", argv[0], dir.c_str(),
-                   reason.c_str());
+    std::vector<std::uint8_t> png;
+    if (!mukha::EncodePng(size, size, mukha::PngFormat::Rgba, rgba.data(), nullptr, &png,
+                          &reason)) {
+      std::fprintf(stderr, "%s: %s/mukha.png: %s\n", argv[0], dir.c_str(), reason.c_str());
+      return 1;
+    }
+    if (auto error = mukha::WriteOutputFile(dir + "/mukha.png", png)) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], error->c_str());
       return 1;
     }
   }

@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "recording-info: %s: %s\n", argv[1], error->c_str());
     return 2;
   }
-  std::printf("format %u, program %s\n", bytes[8] | bytes[9] << 8, r.programVersion.c_str());
+  // A format-1 file has no logic version of its own (it is logic version 1).
+  std::printf("format %u, ", r.format);
+  if (r.format >= 2) std::printf("logic version %" PRIu32 ", ", r.logicVersion);
+  std::printf("program %s\n", r.programVersion.c_str());
   std::printf("logic options:");
   for (const auto& [name, value] : r.logicOptions)
     std::printf(" %s=%" PRIu64, name.c_str(), value);
@@ -49,6 +52,13 @@ int main(int argc, char** argv) {
   if (!r.keys.empty()) {
     std::printf(" (ticks %" PRIu64 " to %" PRIu64 ")", r.keys.front().tick, r.keys.back().tick);
   }
+  if (r.format >= 2) {
+    std::printf("\ntime track: %zu points", r.timeTrack.size());
+    if (!r.timeTrack.empty()) {
+      std::printf(" (ticks %" PRIu64 " to %" PRIu64 ")", r.timeTrack.front().tick,
+                  r.timeTrack.back().tick);
+    }
+  }
   std::printf("\ncheckpoints: %zu, one every %" PRIu64 " waits\n", r.checkpoints.size(),
               r.checkpointInterval);
   const mukha::RecordingEnd& end = r.end;
@@ -56,6 +66,7 @@ int main(int argc, char** argv) {
               EndName(end.kind), end.tick, end.at.waits, end.at.polls);
   std::printf("exit code %d, %s, at most %" PRIu64 " polls between two waits\n", end.exitCode,
               end.banner ? "banner" : "no banner", end.maxPolls);
+  if (!end.message.empty()) std::printf("message: %s\n", end.message.c_str());
   std::printf("state at the end: %016" PRIx64 "\n", end.hash);
   return 0;
 }

@@ -24,6 +24,7 @@
 #include "platform/polling.h"
 #include "platform/recording.h"
 #include "support/logic_state.h"
+#include "support/output_nodes.h"
 #include "support/png_read.h"
 #include "support/program_exit.h"
 #include "support/run_binary.h"
@@ -331,7 +332,7 @@ class SdlPlaybackTest : public SdlHostTest {
   void SetUp() override {
     SdlHostTest::SetUp();
     Recording recording;
-    recording.end = {EndKind::Returned, {1000, 0}, 5000, 0, true, 1000, 0};
+    recording.end = {EndKind::Returned, {1000, 0}, 5000, 0, true, {}, 1000, 0};
     StartPlayback(recording, "run.rec", timeline_);
   }
   void ExpectStopped() {
@@ -362,6 +363,33 @@ TEST_F(SdlPlaybackTest, KeysAndButtonsAreIgnoredHotKeysWorkAndEscStops) {
 TEST_F(SdlPlaybackTest, TheGamepadsBackStops) {
   Button(SDL_CONTROLLER_BUTTON_BACK);
   ExpectStopped();
+}
+
+// A window playback keeps the recorded run's ticks: a poll whose recorded tick lies ahead
+// sleeps until it, so the key it brings comes at its tick; a playback running late sets its
+// clock back to the recorded tick; the run ends at the recorded end's tick.
+TEST_F(SdlHostTest, APlaybackKeepsTheRecordedTicks) {
+  Recording recording;
+  recording.programVersion = "test";
+  recording.keys = {{{1, 3}, 40, keys::Enter}};
+  recording.timeTrack = {{{1, PollPlace(2)}, 20}, {{1, PollPlace(3)}, 40}};
+  recording.end = {EndKind::InCall, {2, 0}, 45, 0, true, {}, 4, 0};
+  StartPlayback(recording, "run.rec", timeline_);
+  WaitTicks(1);
+  EXPECT_EQ(host_->Ticks(), 1u);
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(host_->Ticks(), 1u);
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(host_->Ticks(), 20u) << "the second poll came at tick 20";
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(host_->Ticks(), 40u) << "the key came at tick 40";
+  EXPECT_EQ(ReadKey(), KeyCodeEnter);
+  Sleep(1000);  // held up for 18 ticks
+  const auto exit = testing::CatchProgramExit([] { WaitTicks(1); });
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->code, 0);
+  EXPECT_TRUE(exit->banner);
+  EXPECT_EQ(host_->Ticks(), 45u);
 }
 
 // The window shows what the logic drew once it waits, not a half-drawn step.
@@ -870,6 +898,26 @@ TEST_F(SdlScreenshotTest, F12WritesIntoItsFolderThePictureAndThePictureAsSeen) {
   Sleep(3100);
   Pump();
   EXPECT_EQ(Title(), "mukha");
+}
+
+// F12 on a full disk (a file size limit stands in for it) says so in one line and leaves no
+// empty or half picture; the next F12, with room again, takes the name.
+TEST_F(SdlScreenshotTest, F12OnAFullDiskLeavesNoPicture) {
+  const std::string folder = settings_.screenshotFolder;
+  ::testing::internal::CaptureStderr();
+  {
+    const testing::FileSizeLimit full(500);
+    Key(SDLK_F12, SDL_SCANCODE_F12);
+    EXPECT_EQ(Codes(), V{});
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("mukha: screenshot: cannot write '" + folder + "/mukha-"), std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  Key(SDLK_F12, SDL_SCANCODE_F12);
+  EXPECT_EQ(Codes(), V{});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
 }
 
 }  // namespace

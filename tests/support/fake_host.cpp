@@ -11,11 +11,17 @@ void FakeHost::Advance(std::uint64_t to) {
 
 void FakeHost::SleepUntil(std::uint64_t tick) {
   ++sleeps;
-  Advance(tick * 1000);
+  Advance((tick + (sleeps == lateSleep ? 1 : 0)) * 1000);
 }
 
 void FakeHost::Idle() {
-  Advance(time + 1);
+  Advance(time + idleStep);
+}
+
+bool FakeHost::FollowRecordedTick(std::uint64_t tick, bool) {
+  if (Ticks() > tick) return false;
+  if (Ticks() < tick) Advance(tick * 1000);
+  return true;
 }
 
 void FakeHost::WaitForKey() {

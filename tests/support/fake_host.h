@@ -1,6 +1,6 @@
 // A scripted host for unit tests: virtual time that moves only when the logic waits (a
-// KeyPressed that finds nothing moves it on by 1/1000 tick), keys queued at set ticks, and
-// a record of every speaker and display change.
+// KeyPressed that finds nothing moves it on by idleStep, 1/1000 tick unless set), keys queued
+// at set ticks, and a record of every speaker and display change.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@ class FakeHost final : public Host {
   void SetTone(std::uint16_t hz) override { tones.push_back({Time(), hz}); }
   void SetDisplay(DisplayKind kind) override { displays.push_back(kind); }
   std::uint64_t ClockSeed() override { return 12345; }
+  bool FollowRecordedTick(std::uint64_t tick, bool waiting) override;
 
   // Queues `key` when the tick count reaches `tick`.
   void KeyAt(std::uint64_t tick, Keystroke key) { timeline.AddKey(tick, key); }
@@ -42,6 +43,8 @@ class FakeHost final : public Host {
   std::uint64_t time = 0;              // thousandths of a tick
   std::uint64_t sleeps = 0;            // SleepUntil calls
   std::uint64_t maxTicks = 1'000'000;  // a test that runs longer fails instead of hanging
+  std::uint64_t idleStep = 1;          // thousandths of a tick an empty poll takes
+  std::uint64_t lateSleep = 0;         // the SleepUntil call (from 1) that ends a tick late
   std::vector<Tone> tones;
   std::vector<DisplayKind> displays;
 

@@ -128,10 +128,23 @@ RunResult RunMukha(const std::vector<std::string>& args, const std::vector<std::
     int status = 0;
     const auto start = std::chrono::steady_clock::now();
     bool signalled = interrupt.signal == 0;
+    bool resumed = interrupt.signal != SIGSTOP;
+    auto stopped = start;
     while (waitpid(pid, &status, WNOHANG) == 0) {
       if (!signalled && std::filesystem::exists(interrupt.readyFile)) {
+        // A stop lands half a tick after the program showed it was ready, while it sleeps
+        // between two steps, as a machine holding it up mostly finds it.
+        if (interrupt.signal == SIGSTOP) std::this_thread::sleep_for(std::chrono::milliseconds(25));
         kill(pid, interrupt.signal);
         signalled = true;
+        stopped = std::chrono::steady_clock::now();
+        if (interrupt.afterSignal) interrupt.afterSignal();
+      }
+      if (signalled && !resumed &&
+          std::chrono::steady_clock::now() >
+              stopped + std::chrono::milliseconds(interrupt.resumeAfterMs)) {
+        kill(pid, SIGCONT);
+        resumed = true;
       }
       if (std::chrono::steady_clock::now() > start + std::chrono::seconds(60)) {
         kill(pid, SIGKILL);

@@ -2,6 +2,7 @@
 // scratch folders and environment the tests give it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ struct RunResult {
 struct SignalWhenReady {
   int signal = 0;  // 0: none
   std::string readyFile;
+  std::function<void()> afterSignal = {};  // called once the signal is sent
+  // With SIGSTOP (sent half a tick after the file appears): SIGCONT this many milliseconds
+  // later, as a busy or suspended machine would hold the program up.
+  int resumeAfterMs = 0;
 };
 
 // Runs MUKHA_BINARY with `args` in the environment the tests run in, changed by `env`: an

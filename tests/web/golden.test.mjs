@@ -16,7 +16,8 @@ function expected(name) {
   const lines = fs.readFileSync(path.join(golden, name + '.expected'), 'utf8').split('\n');
   const fact = (prefix) => lines.find((l) => l.startsWith(prefix)).slice(prefix.length);
   const trace = lines.findIndex((l) => l.startsWith('sound trace: '));
-  return {hash: fact('state at the end: '), code: Number(fact('playback exit code: ')),
+  return {format: Number(/^format (\d+)/.exec(lines[0])[1]),
+          hash: fact('state at the end: '), code: Number(fact('playback exit code: ')),
           output: lines.slice(trace + 1).join('\n').replace(/\n$/, '')};
 }
 
@@ -47,11 +48,22 @@ describe('the golden recordings in WebAssembly', {concurrency: true}, () => {
       }));
       assert.equal(got.error, '', name);
       assert.equal(got.code, want.code, name);
-      assert.equal(got.hash, want.hash, `${name}: the state at the end`);
+      // (The first format's recordings hold the state in the digest of their day.)
+      assert.equal(want.format === 1 ? got.hash.first : got.hash.now, want.hash, `${name}: the state at the end`);
       // The output less the timedemo's own line, which tells how fast it went.
       assert.equal(got.banner.split('\n').filter((l) => !l.startsWith('timedemo: ')).join('\n'),
                    want.output, name);
       await page.context().close();
     });
   }
+
+  test('exit played in the page at its own speed, as a player watches it', async () => {
+    const want = expected('exit');
+    const page = await openPage(browser, server.url, 'play=golden/exit.rec');
+    await page.waitForFunction(() => window.mukha.ended !== null, null, {timeout: 60000});
+    assert.equal(await page.evaluate(() => window.mukha.ended), want.code);
+    assert.equal(await page.evaluate(() => window.mukha.stateHash.now), want.hash);
+    assert.equal(await page.textContent('#banner'), want.output);
+    await page.context().close();
+  });
 });

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/output_file.h"
 #include "platform/palette.h"
 #include "png/png_file.h"
 
@@ -75,8 +76,11 @@ class Canvas {
   }
   bool Write(const std::string& path) const {
     std::string reason;
-    return WritePng(path, width_, height_, PngFormat::Rgb,
-                    reinterpret_cast<const std::uint8_t*>(pixels_.data()), nullptr, &reason);
+    std::vector<std::uint8_t> png;
+    return EncodePng(width_, height_, PngFormat::Rgb,
+                     reinterpret_cast<const std::uint8_t*>(pixels_.data()), nullptr, &png,
+                     &reason) &&
+           !WriteOutputFile(path, png);
   }
 
   static constexpr Rgb Back{40, 40, 48};

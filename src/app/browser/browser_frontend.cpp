@@ -20,7 +20,7 @@ class BrowserFrontend final : public Frontend {
     return MakeWebHost(DesktopSettings(options), timeline);
   }
 
-  void KeepChanges() override {}
+  bool KeepChanges() override { return true; }
 
   void Ended(int code) override { ReportProgramEnd(code); }
 };

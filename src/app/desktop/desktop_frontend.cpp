@@ -20,15 +20,15 @@ class DesktopFrontend final : public Frontend {
     // on it. A mistake in it is a warning: the player is never locked out.
     if (options->headless || options->noConfig) return;
     settingsPath_ = options->configPath.empty() ? DefaultSettingsPath() : options->configPath;
-    std::string error;
+    std::string error, text;
     if (settingsPath_.empty()) {
       // No home folder to keep it in: the game runs on the command line alone.
-    } else if (!ReadSettingsFile(settingsPath_, &settingsText_, &error)) {
+    } else if (!ReadSettingsFile(settingsPath_, &text, &error)) {
       PrintError(error + "; going on without it");
       settingsPath_.clear();
     } else {
       std::vector<std::string> warnings;
-      ApplySettings(ParseSettings(settingsText_, settingsPath_, &warnings), options);
+      ApplySettings(ParseSettings(text, settingsPath_, &warnings), options);
       for (const std::string& warning : warnings)
         PrintError(warning);
     }
@@ -44,20 +44,23 @@ class DesktopFrontend final : public Frontend {
     return window;
   }
 
-  void KeepChanges() override {
-    if (!window_ || settingsPath_.empty()) return;
+  bool KeepChanges() override {
+    if (!window_ || settingsPath_.empty()) return true;
+    // Only what this run changed, into the file as it stands now: another instance may have
+    // written its own changes since this one read it.
     const auto changes = WindowChanges(before_, window_->Window());
     std::string error;
-    if (!changes.empty() &&
-        !WriteSettingsFile(settingsPath_, UpdateSettingsText(settingsText_, changes), &error)) {
-      PrintError(error);
+    if (!changes.empty() && !WriteBackSettings(settingsPath_, changes, &error)) {
+      PrintError("cannot keep what was changed in the window: " + error);
+      return false;
     }
+    return true;
   }
 
   void Ended(int) override {}
 
  private:
-  std::string settingsPath_, settingsText_;
+  std::string settingsPath_;
   WindowHost* window_ = nullptr;
   WindowState before_;
 };

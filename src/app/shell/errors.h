@@ -1,6 +1,7 @@
 // The program's messages: one line on stderr, "mukha: MESSAGE".
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace mukha {
@@ -8,6 +9,15 @@ namespace mukha {
 // The exit code for a refused command line or input file.
 inline constexpr int BadInputExitCode = 2;
 
+// `text` (a file's bytes, a value typed) as a message quotes it: in single quotes, plain
+// characters as they are and every other byte as \xNN, cut short after 40 characters.
+std::string Quoted(std::string_view text);
+
+// `message` with every control character (a newline, an escape) as \xNN, so that it stays one
+// line and sends nothing to the terminal but text. Other bytes (a UTF-8 file name) stay.
+std::string OneLine(std::string_view message);
+
+// Prints "mukha: MESSAGE" as one line (OneLine).
 void PrintError(std::string_view message);
 
 // Prints `message` and returns BadInputExitCode: a command line or a script refused before

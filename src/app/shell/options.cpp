@@ -8,6 +8,7 @@
 #include "shell/output_files.h"
 #include "shell/script.h"
 #include "shell/setting_table.h"
+#include "shell/settings.h"
 #include "shell/version.h"
 
 namespace mukha {
@@ -331,22 +332,34 @@ std::optional<int> RefuseFiles(const Options& options) {
   if (!options.playPath.empty()) {
     inputs.push_back({options.timedemo ? "--timedemo" : "--play", options.playPath});
   }
+  // The window reads the settings file at the start and writes it back at the end.
+  if (!options.headless && !options.noConfig) {
+    const std::string settings =
+        options.configPath.empty() ? DefaultSettingsPath() : options.configPath;
+    if (!settings.empty()) inputs.push_back({"settings", settings});
+  }
+  std::vector<InputFile> outputs;
   for (const auto& [tick, file] : options.screenshots) {
     if (options.until && tick > *options.until) {
       return RefuseInput("--screenshot: tick " + std::to_string(tick) +
                          " is never reached, the run ends at tick " +
                          std::to_string(*options.until) + " (--until)");
     }
-    if (auto error = CheckOutputFile("--screenshot", file, inputs)) return RefuseInput(*error);
+    outputs.push_back({"--screenshot", file});
   }
-  if (!options.soundTracePath.empty()) {
-    if (auto error = CheckOutputFile("--trace-sound", options.soundTracePath, inputs)) {
+  if (!options.soundTracePath.empty()) outputs.push_back({"--trace-sound", options.soundTracePath});
+  if (!options.recordPath.empty()) outputs.push_back({"--record", options.recordPath});
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const InputFile& output = outputs[i];
+    if (auto error = CheckOutputFile(output.option, output.path, inputs)) {
       return RefuseInput(*error);
     }
-  }
-  if (!options.recordPath.empty()) {
-    if (auto error = CheckOutputFile("--record", options.recordPath, inputs)) {
-      return RefuseInput(*error);
+    // Two outputs onto one file: the later would silently replace the earlier.
+    for (std::size_t j = 0; j < i; ++j) {
+      if (SameOutputFile(outputs[j].path, output.path)) {
+        return RefuseInput(std::string(output.option) + ": cannot write '" + output.path +
+                           "': it is the " + std::string(outputs[j].option) + " file too");
+      }
     }
   }
   return std::nullopt;

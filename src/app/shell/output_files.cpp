@@ -7,43 +7,56 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/output_file.h"
+
 namespace mukha {
 
 namespace {
 
-// Whether `a` and `b` are one regular file. Writing truncates a regular file, which would
-// destroy the input before it is read; a terminal or /dev/null can serve as both at once.
-bool SameRegularFile(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
-  return S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// Whether the output `target` is the regular file `input`. Writing replaces a regular file,
+// which would destroy the input before it is read; a terminal or a device can serve as both.
+bool IsFile(const OutputTarget& target, const std::string& input) {
+  struct stat st {};
+  if (target.kind != OutputTarget::RegularFile || stat(input.c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && st.st_dev == target.device && st.st_ino == target.inode;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::filesystem::path p(path);
+  return p.has_parent_path() ? p.parent_path().string() : std::string(".");
 }
 
 }  // namespace
 
 std::optional<std::string> CheckOutputFile(std::string_view option, const std::string& path,
                                            std::span<const InputFile> inputs) {
-  namespace fs = std::filesystem;
   const auto problem = [&](const std::string& why) {
     return std::string(option) + ": cannot write '" + path + "': " + why;
   };
-  std::error_code ec;
-  const fs::path file(path);
-  if (fs::is_directory(file, ec)) return problem("it is a folder");
-  if (fs::exists(file, ec)) {
-    for (const InputFile& input : inputs) {
-      if (SameRegularFile(path, input.path)) {
-        return problem("it is the " + std::string(input.option) + " file");
-      }
+  const OutputTarget target = ResolveOutput(path);
+  if (target.kind == OutputTarget::Refused) return problem(target.why);
+  for (const InputFile& input : inputs) {
+    if (IsFile(target, input.path)) {
+      return problem("it is the " + std::string(input.option) + " file");
     }
-    if (access(path.c_str(), W_OK) != 0) return problem(std::strerror(errno));
-    return std::nullopt;
   }
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, ec)) return problem("no such folder");
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return problem(std::strerror(errno));
+  if (target.kind != OutputTarget::NewFile && access(target.path.c_str(), W_OK) != 0) {
+    return problem(std::strerror(errno));
+  }
+  // A file is made, or replaced, in its folder.
+  if (target.kind != OutputTarget::Stream &&
+      access(FolderOf(target.path).c_str(), W_OK | X_OK) != 0) {
+    return problem(std::string("its folder: ") + std::strerror(errno));
+  }
   return std::nullopt;
+}
+
+bool SameOutputFile(const std::string& a, const std::string& b) {
+  const OutputTarget ta = ResolveOutput(a), tb = ResolveOutput(b);
+  if (ta.kind != tb.kind || ta.device != tb.device || ta.inode != tb.inode) return false;
+  if (ta.kind == OutputTarget::RegularFile) return true;
+  return ta.kind == OutputTarget::NewFile &&
+         std::filesystem::path(ta.path).filename() == std::filesystem::path(tb.path).filename();
 }
 
 }  // namespace mukha

@@ -1,7 +1,11 @@
 #include "shell/run.h"
 
+#include <signal.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -10,9 +14,11 @@
 
 #include "game/practice.h"
 #include "headless/headless_host.h"
+#include "headless/stop_signals.h"
 #include "platform/output_file.h"
 #include "platform/recording.h"
 #include "program/logic_state.h"
+#include "program/logic_version.h"
 #include "program/main_loop.h"
 #include "shell/errors.h"
 #include "shell/script.h"
@@ -41,9 +47,15 @@ std::optional<std::string> LoadRecording(const std::string& path, Recording* rec
   }
   if (in.bad()) return path + ": cannot read the recording";
   if (auto error = DecodeRecording(bytes, recording)) return path + ": " + *error;
+  // Another logic plays the same keys otherwise: no desync to look for, just another game.
+  if (recording->logicVersion != LogicVersion) {
+    return path + ": recorded with logic version " + std::to_string(recording->logicVersion) +
+           ", this program plays logic version " + std::to_string(LogicVersion);
+  }
   for (const auto& [name, value] : recording->logicOptions) {
     if (name != "start-kills") {
-      return path + ": recorded with the option '" + name + "', which this program does not know";
+      return path + ": recorded with the option " + Quoted(name) +
+             ", which this program does not know";
     }
     if (value > 99) return path + ": damaged (start-kills " + std::to_string(value) + ")";
     PracticeStartKills = static_cast<std::uint8_t>(value);
@@ -70,17 +82,18 @@ std::optional<int> PrepareRun(const Options& options, Timeline& timeline) {
     StartPlayback(std::move(recording), options.playPath, timeline);
   }
   if (!options.recordPath.empty()) {
-    StartRecording(ProgramVersion, {{"start-kills", PracticeStartKills}});
+    StartRecording(ProgramVersion, LogicVersion, {{"start-kills", PracticeStartKills}});
   }
   return std::nullopt;
 }
 
 // How the logic's run ended: the exit code, whether the logic ended by itself (not a host or
-// the playback), and whether the exit banner is due.
+// the playback), whether the exit banner is due, and the line printed on stderr.
 struct RunEnd {
   int code = 0;
   bool returned = false;
   bool banner = false;
+  std::string message;
 };
 
 // Runs the logic from start-up until it ends by itself or a host ends it (ProgramExit).
@@ -93,24 +106,43 @@ RunEnd PlayLogic() {
     if (!exit.message.empty()) PrintError(exit.message);
     end.banner = exit.banner;
     end.code = exit.code;
+    end.message = exit.message;
   }
   return end;
 }
 
-// After the logic: a playback's verdict, the banner on the text console, the recording
-// written and the timedemo's line, for the run that began at `started` and ended at `ticks`.
-// Returns the exit code.
-int FinishRun(Host& host, RunEnd end, std::uint64_t ticks,
-              std::chrono::steady_clock::time_point started, const Options& options) {
+// Where the outputs that last the whole run go: the sound trace, written as the run goes into
+// a file that gets its name only at the end (platform/output_file.h).
+struct RunOutputs {
+  OutputFile trace;
+};
+
+// Sets an output's failure as the run's exit code, unless the run ended with another already.
+void OutputFailed(RunEnd* end) {
+  if (end->code == 0) end->code = 1;
+}
+
+// After the logic: a playback's verdict, the banner on the text console, the recording and the
+// sound trace written and the timedemo's line, for the run that began at `started`. Returns
+// the exit code.
+int FinishRun(Host& host, RunEnd end, std::chrono::steady_clock::time_point started,
+              const Options& options, RunOutputs& outputs) {
   // A playback that went another way than the recorded run says so instead of the banner.
   if (auto desync = FinishPlayback(end.returned)) {
     PrintError(*desync);
     end.returned = end.banner = false;
     end.code = 3;
+    end.message = *desync;
   }
+  // Where a playback keeps the recorded time, its end is the recorded end's tick.
+  const std::uint64_t ticks = host.Ticks();
   if (end.returned || end.banner) {
     end.banner = true;
     end.code = ExitToConsole(stdout);
+    if (end.code != 0) {
+      PrintError(std::string("cannot write the exit banner to standard output: ") +
+                 std::strerror(errno));
+    }
   } else {
     host.SetDisplay(DisplayKind::Text);
   }
@@ -118,10 +150,22 @@ int FinishRun(Host& host, RunEnd end, std::uint64_t ticks,
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (RecordingActive()) {
-    const Recording recording = FinishRecording(end.returned, ticks, end.code, end.banner);
-    if (auto error = WriteFileAtomically(options.recordPath, EncodeRecording(recording))) {
+    const Recording recording =
+        FinishRecording(end.returned, ticks, end.code, end.banner, end.message);
+    if (auto error = WriteOutputFile(options.recordPath, EncodeRecording(recording))) {
       PrintError("--record: " + *error);
-      end.code = 1;
+      OutputFailed(&end);
+    }
+  }
+  if (outputs.trace.IsOpen()) {
+    SetSoundTrace(nullptr);
+    std::string error;
+    if (std::ferror(outputs.trace.Stream())) {
+      // Its failure ended the run and was said then; what it holds has a gap.
+      outputs.trace.Discard();
+    } else if (!outputs.trace.Commit(&error)) {
+      PrintError("--trace-sound: " + error);
+      OutputFailed(&end);
     }
   }
   if (options.timedemo && end.code != 3) {
@@ -145,8 +189,21 @@ int Run(int argc, char** argv, Frontend& frontend) {
   Timeline timeline;
   if (auto code = PrepareRun(options, timeline)) return *code;
 
+  // A reader gone from a pipe on standard output is a failed write (said, exit code 1), not
+  // the end of the program before the recording and the settings are written.
+  struct sigaction pipe {
+  }, oldPipe{};
+  pipe.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &pipe, &oldPipe);
+  struct PipeRestore {
+    const struct sigaction& old;
+    ~PipeRestore() { sigaction(SIGPIPE, &old, nullptr); }
+  } pipeRestore{oldPipe};
+
   std::unique_ptr<Host> host;
+  std::optional<StopSignals> stopSignals;
   if (options.headless) {
+    stopSignals.emplace();
     host = std::make_unique<HeadlessHost>(timeline, TimeOfDaySeed());
   } else {
     std::string error;
@@ -157,20 +214,22 @@ int Run(int argc, char** argv, Frontend& frontend) {
     }
   }
   // The trace is made only once the run is sure to start.
-  std::FILE* trace = nullptr;
+  RunOutputs outputs;
   if (!options.soundTracePath.empty()) {
-    trace = std::fopen(options.soundTracePath.c_str(), "w");
-    if (!trace) return RefuseInput("--trace-sound: cannot write '" + options.soundTracePath + "'");
-    SetSoundTrace(trace);
+    std::string error;
+    if (!outputs.trace.Open(options.soundTracePath, OutputFile::Existing::Replace, &error) ||
+        !outputs.trace.Stream()) {
+      return RefuseInput("--trace-sound: " + error);
+    }
+    SetSoundTrace(outputs.trace.Stream());
   }
   SetHost(host.get());
 
   const auto started = std::chrono::steady_clock::now();
   const RunEnd end = PlayLogic();
-  const int code = FinishRun(*host, end, host->Ticks(), started, options);
-  frontend.KeepChanges();
+  int code = FinishRun(*host, end, started, options, outputs);
+  if (!frontend.KeepChanges() && code == 0) code = 1;
   SetHost(nullptr);
-  if (trace) std::fclose(trace);
   host.reset();
   return code;
 }

@@ -22,9 +22,9 @@ class Frontend {
   // The window host; nullptr with a one-line reason in *error when it cannot be opened.
   virtual std::unique_ptr<Host> OpenWindow(const Options& options, Timeline& timeline,
                                            std::string* error) = 0;
-  // The run has ended with `code`, and the window, if one was opened, still stands: what the
-  // player changed in it is kept for the next run.
-  virtual void KeepChanges() = 0;
+  // The run has ended, and the window, if one was opened, still stands: what the player
+  // changed in it is kept for the next run. False when it could not be (said on stderr).
+  virtual bool KeepChanges() = 0;
   // The very end, with everything closed: the program's exit code.
   virtual void Ended(int code) = 0;
 };

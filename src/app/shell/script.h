@@ -15,10 +15,6 @@ namespace mukha {
 // The keystroke a script's KEY names, or nothing if it names none.
 std::optional<Keystroke> ParseKeyName(std::string_view name);
 
-// `text` as an error message quotes it: in single quotes, plain characters as they are and
-// every other byte as \xNN, cut short after 40 characters.
-std::string Quoted(std::string_view text);
-
 // The furthest tick a script, a screenshot or the end of a run may name: about fifteen hours
 // of play, which a headless run still gets through in seconds.
 constexpr std::uint64_t MaxTick = 1'000'000;

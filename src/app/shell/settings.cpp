@@ -1,5 +1,9 @@
 #include "shell/settings.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -9,6 +13,7 @@
 #include <sstream>
 
 #include "platform/output_file.h"
+#include "shell/errors.h"
 #include "shell/options.h"
 #include "shell/script.h"
 
@@ -17,6 +22,9 @@ namespace mukha {
 namespace {
 
 constexpr std::string_view Blanks = " \t\r";
+
+// The UTF-8 byte-order mark some editors put at the start of a file.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(Blanks);
@@ -68,6 +76,10 @@ bool FileSettings::Sets(std::string_view key) const {
 FileSettings ParseSettings(std::string_view text, const std::string& path,
                            std::vector<std::string>* warnings) {
   FileSettings file;
+  if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+  // The line each known key was first given on, and whether its repetition was said.
+  std::vector<std::pair<std::string_view, int>> firstLines;
+  std::vector<std::string_view> repeated;
   int number = 0;
   while (!text.empty()) {
     const auto end = std::min(text.find('\n'), text.size());
@@ -79,6 +91,16 @@ FileSettings ParseSettings(std::string_view text, const std::string& path,
       problem = "not a 'key = value' line";
     } else if (line.setting) {
       problem = SetKey(line.key, line.value, &file);
+      const auto first = std::find_if(firstLines.begin(), firstLines.end(),
+                                      [&](const auto& seen) { return seen.first == line.key; });
+      if (first == firstLines.end()) {
+        if (FindSetting(line.key)) firstLines.emplace_back(line.key, number);
+      } else if (!problem &&
+                 std::find(repeated.begin(), repeated.end(), line.key) == repeated.end()) {
+        repeated.push_back(line.key);
+        problem = "'" + std::string(line.key) + "' is given again (first on line " +
+                  std::to_string(first->second) + "); the last line counts";
+      }
     }
     if (problem) warnings->push_back(path + ":" + std::to_string(number) + ": " + *problem);
   }
@@ -87,6 +109,8 @@ FileSettings ParseSettings(std::string_view text, const std::string& path,
 
 std::string UpdateSettingsText(std::string_view text,
                                const std::vector<std::pair<std::string, std::string>>& changes) {
+  const bool mark = text.starts_with(ByteOrderMark);
+  if (mark) text.remove_prefix(ByteOrderMark.size());
   std::vector<std::string> lines;
   while (!text.empty()) {
     const auto end = std::min(text.find('\n'), text.size());
@@ -112,7 +136,7 @@ std::string UpdateSettingsText(std::string_view text,
     }
     if (!found) lines.push_back(key + " = " + value);
   }
-  std::string out;
+  std::string out(mark ? ByteOrderMark : "");
   for (const std::string& line : lines)
     out += line + "\n";
   return out;
@@ -152,16 +176,40 @@ bool ReadSettingsFile(const std::string& path, std::string* text, std::string* e
   return true;
 }
 
-bool WriteSettingsFile(const std::string& path, std::string_view text, std::string* error) {
-  const std::filesystem::path target(path);
+bool WriteBackSettings(const std::string& path,
+                       const std::vector<std::pair<std::string, std::string>>& changes,
+                       std::string* error) {
+  const std::filesystem::path file(path);
   std::error_code ec;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  if (auto failure = WriteFileAtomically(path, {bytes, text.size()})) {
-    *error = *failure;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  // Another instance may write the same file at the same time. Each takes the lock of the
+  // folder the file is replaced in, reads the file as it stands then, changes its own keys
+  // and replaces it before letting go, so both changes are kept. A filesystem without locks
+  // still gets a whole file, the last one written.
+  const OutputTarget target = ResolveOutput(path);
+  if (target.kind == OutputTarget::Refused) {
+    *error = "cannot write '" + path + "': " + target.why;
     return false;
   }
-  return true;
+  const std::filesystem::path end(target.path);
+  const std::string folder = end.has_parent_path() ? end.parent_path().string() : ".";
+  const int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock >= 0) {
+    while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  std::string text;
+  bool done = ReadSettingsFile(path, &text, error);
+  if (done) {
+    const std::string updated = UpdateSettingsText(text, changes);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(updated.data());
+    if (auto failure = WriteOutputFile(path, {bytes, updated.size()})) {
+      *error = *failure;
+      done = false;
+    }
+  }
+  if (lock >= 0) close(lock);
+  return done;
 }
 
 std::vector<std::pair<std::string, std::string>> WindowChanges(const WindowState& before,

@@ -1,5 +1,6 @@
 // The player's settings file: plain "key = value" lines, '#' at the start of a line for a
-// comment. The command line wins over it, and it wins over the built-in defaults. What the
+// comment (after a value it is part of the value), a UTF-8 byte-order mark at the start
+// allowed. The command line wins over it, and it wins over the built-in defaults. What the
 // player changes in the window (F10 mute, fullscreen, the window's size) is written back at
 // the end, keeping every other line as it stands.
 #pragma once
@@ -26,7 +27,7 @@ struct FileSettings {
 
 // Reads the text of a settings file named `path`. Each malformed line, unknown key or bad
 // value adds one warning "PATH:LINE: ..." to *warnings and sets nothing; of a key given twice,
-// the last good line counts.
+// the last good line counts, and its first repetition is a warning too.
 FileSettings ParseSettings(std::string_view text, const std::string& path,
                            std::vector<std::string>* warnings);
 
@@ -44,9 +45,14 @@ std::string DefaultSettingsPath();
 // when it exists but cannot be read.
 bool ReadSettingsFile(const std::string& path, std::string* text, std::string* error);
 
-// Writes `text` to `path` atomically: into a new file beside it, renamed into place. Creates
-// the folder if needed. False with a one-line reason on failure; nothing half-written stays.
-bool WriteSettingsFile(const std::string& path, std::string_view text, std::string* error);
+// Sets each key of `changes` in the settings file at `path` as it stands now (UpdateSettingsText),
+// under a lock that another instance writing it back takes too, so that what each changed is
+// kept. The file is replaced whole (platform/output_file.h: a link is followed and stays a
+// link); the folder is made if needed. False with a one-line reason on failure, and the file
+// stays as it was.
+bool WriteBackSettings(const std::string& path,
+                       const std::vector<std::pair<std::string, std::string>>& changes,
+                       std::string* error);
 
 // The settings lines for what the player changed in the window between `before` and `after`:
 // mute, fullscreen and the window's size, in that order.

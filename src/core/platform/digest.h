@@ -1,32 +1,45 @@
-// 64-bit FNV-1a, for the recordings' checkpoints of the state and the recording file's own
-// checksums.
+// The checksums of the recordings: of the state at their checkpoints and of the file itself.
+// Format 1 took 64-bit FNV-1a, a byte at a time; from format 2 on they are XXH3's 64 bits
+// (Debian's libxxhash, inlined), which take the 64 KB of the Screen in a few microseconds. Both
+// hash the same bytes in the same order, so a checkpoint walks the state alike for either.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 namespace mukha {
 
+enum class DigestKind : std::uint8_t { Fnv1a, Xxh3 };
+
 class Digest {
  public:
-  void Add(const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-      hash_ = (hash_ ^ p[i]) * 0x100000001B3ull;
-  }
+  explicit Digest(DigestKind kind = DigestKind::Xxh3);
+  Digest(const Digest&) = delete;
+  Digest& operator=(const Digest&) = delete;
+
+  void Add(const void* data, std::size_t size);
   // An integer as its bytes, lowest first, whatever the machine's byte order.
   template <typename T>
   void AddValue(T value) {
     static_assert(std::is_integral_v<T>);
+    std::array<std::uint8_t, sizeof(T)> bytes{};
     for (std::size_t i = 0; i < sizeof(T); ++i)
-      Add8(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
+      bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
+    Add(bytes.data(), bytes.size());
   }
-  std::uint64_t Value() const { return hash_; }
+  std::uint64_t Value() const;
+
+  // The checksum of `size` bytes at once.
+  static std::uint64_t Of(DigestKind kind, const void* data, std::size_t size);
 
  private:
-  void Add8(std::uint8_t byte) { hash_ = (hash_ ^ byte) * 0x100000001B3ull; }
-  std::uint64_t hash_ = 0xCBF29CE484222325ull;
+  DigestKind kind_;
+  std::uint64_t fnv_ = 0xCBF29CE484222325ull;
+  // XXH3's streaming state (XXH3_state_t, digest.cpp), kept here so that a digest needs no
+  // allocation.
+  alignas(64) std::byte xxh3_[640];
 };
 
 }  // namespace mukha

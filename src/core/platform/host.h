@@ -42,6 +42,15 @@ class Host {
   virtual void SetDisplay(DisplayKind kind) = 0;
   // A seed taken from the clock, for Randomize.
   virtual std::uint64_t ClockSeed() = 0;
+  // During a playback that keeps the recorded time: the recorded run's clock read `tick` at
+  // this place (`waiting`: the start or end of a wait, else a poll). The host brings its own
+  // clock to it: on at once or by sleeping, or back if the host is running late, firing the
+  // timeline's events on the way. False when it is past `tick` and cannot go back: the
+  // playback has left the recorded run's course.
+  virtual bool FollowRecordedTick(std::uint64_t tick, bool waiting) {
+    (void)waiting;
+    return Ticks() == tick;
+  }
 };
 
 // The time of day as a clock seed: hundredths of a second since the epoch, the resolution

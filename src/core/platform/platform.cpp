@@ -87,11 +87,9 @@ void Observe() {
 
 void recording_hooks::AddPlatformState(Digest& digest) {
   digest.Add(Screen.data(), Screen.size());
-  for (const DacEntry& entry : Dac()) {
-    digest.AddValue(entry.r);
-    digest.AddValue(entry.g);
-    digest.AddValue(entry.b);
-  }
+  // The DAC's entries, red, green and blue each, as they lie in the table.
+  static_assert(sizeof(DacTable) == 3 * 256);
+  digest.Add(Dac().data(), sizeof(DacTable));
   digest.AddValue(generator.State());
   digest.AddValue(scanPending ? pendingScan + 256 : 0);
   // Only what the logic has seen: a key that came as the run ended is no part of it.
@@ -186,7 +184,7 @@ void ClearScreen() {
 }
 
 void WaitTicks(std::int32_t n) {
-  recording_hooks::EnterWait();
+  recording_hooks::EnterWait(n);
   Host& h = CurrentHost();
   h.Pump();
   const int s = static_cast<int>(h.Ticks() & 0xFF);

@@ -45,6 +45,8 @@ class PollingLoop {
   // Whether the last EmptyPoll was the first since the count started to find the loop only
   // polling.
   bool JustStartedIdling() const { return emptyPolls_ == EmptyPollsInARow; }
+  // Whether the loop has been found to only poll, and nothing has come since.
+  bool Idling() const { return emptyPolls_ >= EmptyPollsInARow; }
 
  private:
   const Timeline& timeline_;

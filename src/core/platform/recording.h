@@ -1,7 +1,9 @@
 // Recording a whole run and playing it back. The recorder writes down what the logic's course
 // depends on (recording_file.h); a playback feeds the same seeds and puts each keystroke into
 // the key queue just before the same poll, on any host and at any speed, and compares the
-// checkpoints.
+// checkpoints. A playback of format 2 or later also keeps the recorded run's clock: at each
+// wait and poll the host is told the tick the recorded run was at there
+// (Host::FollowRecordedTick), so that every tick number is the recorded run's.
 #pragma once
 
 #include <cstdint>
@@ -23,27 +25,37 @@ namespace mukha {
 // lives above this layer).
 using StateDigestFn = void (*)(Digest&);
 void SetStateDigest(StateDigestFn fn);
-std::uint64_t StateHash();
+std::uint64_t StateHash(DigestKind kind = DigestKind::Xxh3);
 
-// Starts recording this run. Call before the logic starts.
-void StartRecording(std::string programVersion,
+// The tick at which WaitTicks(n) begun at tick `start` returns on a host that is never late:
+// the first tick whose low byte differs from `start`'s by n or more, or 256 ticks on.
+std::uint64_t IdealWaitEnd(std::uint64_t start, std::int32_t n);
+
+// Starts recording this run, by the program `programVersion` with the logic `logicVersion`.
+// Call before the logic starts.
+void StartRecording(std::string programVersion, std::uint32_t logicVersion,
                     std::vector<std::pair<std::string, std::uint64_t>> logicOptions);
-// Starts playing `recording` back (`name` is its file, for the desync message). Each
-// keystroke's tick is marked on `timeline`, so that a host waiting for events wakes for it.
+// Starts playing `recording` back (`name` is its file, for the desync message). A format-1
+// recording keeps no time track: each keystroke's tick is marked on `timeline` instead, so
+// that a host waiting for events wakes for it.
 void StartPlayback(Recording recording, std::string name, Timeline& timeline);
 bool RecordingActive();
 bool PlaybackActive();
-// During a playback, true when a key's tick has come but its poll has not: a host's polling
-// loop should then poll on without blocking.
+// A playback that keeps the recorded run's clock (format 2 on): the host's clock moves only
+// where FollowRecordedTick and the waits take it, and a polling loop never blocks on its own.
+bool PlaybackKeepsTime();
+// During a format-1 playback, true when a key's tick has come but its poll has not: a host's
+// polling loop should then poll on without blocking.
 bool PlaybackKeyOverdue(std::uint64_t tick);
 
 // The end of a playback: `returned` when the logic ended by itself, false when a host or the
 // playback ended it. Returns the desync message (exit code 3) if the run did not end where
 // the recorded one did, in the same state; nothing when it did, or when the user stopped it.
 std::optional<std::string> FinishPlayback(bool returned);
-// The end of a recorded run (`returned` as above; the tick, the exit code and whether the
-// banner was printed): the whole recording.
-Recording FinishRecording(bool returned, std::uint64_t tick, int code, bool banner);
+// The end of a recorded run (`returned` as above; the tick, the exit code, whether the banner
+// was printed, and the line it printed on stderr): the whole recording.
+Recording FinishRecording(bool returned, std::uint64_t tick, int code, bool banner,
+                          const std::string& message);
 // WaitTicks calls since the start of the run.
 std::uint64_t WaitsSoFar();
 // Ends any recording or playback and forgets its state (between tests).
@@ -51,12 +63,12 @@ void ResetRecordingState();
 
 // Called by the platform operations (platform.cpp) only.
 namespace recording_hooks {
-// Entering WaitTicks: counts it, takes a checkpoint, and may end the playback there.
-void EnterWait();
+// Entering WaitTicks(n): counts it, takes a checkpoint, and may end the playback there.
+void EnterWait(std::int32_t n);
 // Entering KeyPressed or ReadKey: counts it, queues the playback's keys for this poll, and
 // may end the playback there.
 void EnterPoll();
-// A platform operation returned normally.
+// A platform operation returned normally (the end of a wait is a place of the clock too).
 void LeaveCall();
 // The logic is about to look at the key queue: the keystrokes from the end of the queue that
 // it has not seen yet, in order.

@@ -13,12 +13,31 @@ constexpr char Magic[8] = {'M', 'U', 'K', 'H', 'A', 'R', 'E', 'C'};
 constexpr std::size_t HeaderSize = 26;  // magic, format, length, header checksum
 constexpr std::size_t TrailerSize = 8;  // checksum of everything before it
 constexpr std::size_t MaxTextLength = 64;
+constexpr std::size_t MaxMessageLength = 512;
 constexpr std::size_t MaxLogicOptions = 16;
+constexpr std::uint64_t MaxLogicVersion = UINT32_MAX;
 
-std::uint64_t Fnv(std::span<const std::uint8_t> bytes) {
-  Digest digest;
-  digest.Add(bytes.data(), bytes.size());
-  return digest.Value();
+std::uint64_t FileHash(std::uint16_t format, std::span<const std::uint8_t> bytes) {
+  return Digest::Of(DigestOfFormat(format), bytes.data(), bytes.size());
+}
+
+// The program's version: a word of printable ASCII. (An option's name may be anything: one
+// the program does not know is refused by its name.)
+bool IsWord(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c <= ' ' || c >= 0x7F) return false;
+  }
+  return true;
+}
+
+// The end's message: one line, no control characters (the recorder writes them as \xNN).
+bool IsLine(const std::string& text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
 }
 
 void PutFixed(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
@@ -74,9 +93,9 @@ class BodyReader {
     at_ += static_cast<std::size_t>(size);
     return true;
   }
-  bool Text(std::string* text, const char* what) {
+  bool Text(std::string* text, const char* what, std::size_t maxLength = MaxTextLength) {
     std::uint64_t size = 0;
-    if (!Limited(&size, MaxTextLength, what) || end_ - at_ < size) return Fail(what);
+    if (!Limited(&size, maxLength, what) || end_ - at_ < size) return Fail(what);
     text->assign(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
                  bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + size));
     at_ += size;
@@ -100,10 +119,16 @@ class BodyReader {
   std::string error_;
 };
 
-// The run's options and its seeds.
+// The versions, the run's options and its seeds.
 bool ReadStart(BodyReader& in, Recording* out) {
   std::uint64_t n = 0, value = 0;
+  if (out->format >= 2) {
+    if (!in.Limited(&value, MaxLogicVersion, "logic version")) return false;
+    if (value == 0) return in.Fail("logic version");
+    out->logicVersion = static_cast<std::uint32_t>(value);
+  }
   if (!in.Text(&out->programVersion, "program version")) return false;
+  if (!IsWord(out->programVersion)) return in.Fail("program version");
   if (!in.Limited(&n, MaxLogicOptions, "logic options")) return false;
   for (std::uint64_t i = 0; i < n; ++i) {
     std::string name;
@@ -142,6 +167,32 @@ bool ReadKeys(BodyReader& in, std::vector<RecordedKey>* keys) {
   return true;
 }
 
+// The time track: each point's place after the one before, and its tick.
+bool ReadTimeTrack(BodyReader& in, std::vector<TimePoint>* track) {
+  std::uint64_t n = 0;
+  if (!in.Count(&n, 3, "time track")) return false;
+  track->resize(static_cast<std::size_t>(n));  // Count bounds n by the bytes left
+  ClockPlace at;
+  std::uint64_t tick = 0;
+  for (std::size_t i = 0; i < track->size(); ++i) {
+    std::uint64_t waits = 0, place = 0, ticks = 0;
+    if (!in.Limited(&waits, MaxRecordedTick * 256, "time track") ||
+        !in.Limited(&place, UINT32_MAX, "time track") ||
+        !in.Limited(&ticks, MaxRecordedTick - tick, "time track")) {
+      return false;
+    }
+    // Each place comes once, in the run's order; before the first wait there are only polls.
+    const ClockPlace next{at.waits + waits, place};
+    if ((i > 0 && next <= at) || (next.waits == 0 && place < PollPlace(1))) {
+      return in.Fail("time track out of order");
+    }
+    at = next;
+    tick += ticks;
+    (*track)[i] = {at, tick};
+  }
+  return true;
+}
+
 // The checkpoints' interval and the checkpoints, each tick after the one before.
 bool ReadCheckpoints(BodyReader& in, Recording* out) {
   std::uint64_t n = 0, value = 0;
@@ -161,18 +212,27 @@ bool ReadCheckpoints(BodyReader& in, Recording* out) {
   return true;
 }
 
-bool ReadEnd(BodyReader& in, RecordingEnd* end) {
+bool ReadEnd(BodyReader& in, std::uint16_t format, RecordingEnd* end) {
   std::uint64_t kind = 0, code = 0, banner = 0;
   if (!in.Limited(&kind, 2, "end") || !in.Limited(&end->at.waits, MaxRecordedTick * 256, "end") ||
       !in.Limited(&end->at.polls, UINT32_MAX, "end") ||
       !in.Limited(&end->tick, MaxRecordedTick, "end") || !in.Limited(&code, 255, "end") ||
-      !in.Limited(&banner, 1, "end") || !in.Limited(&end->maxPolls, UINT32_MAX, "end") ||
-      !in.Fixed(&end->hash, 8, "end")) {
+      !in.Limited(&banner, 1, "end")) {
+    return false;
+  }
+  if (format >= 2 && !in.Text(&end->message, "end", MaxMessageLength)) return false;
+  if (!in.Limited(&end->maxPolls, UINT32_MAX, "end") || !in.Fixed(&end->hash, 8, "end")) {
     return false;
   }
   end->kind = static_cast<EndKind>(kind);
   end->exitCode = static_cast<int>(code);
   end->banner = banner != 0;
+  if (!IsLine(end->message)) return in.Fail("end message");
+  // A program that ends by itself prints its banner and nothing on stderr, and its exit code
+  // is the banner's (1 when it could not be written).
+  if (end->kind == EndKind::Returned && (!end->banner || !end->message.empty() || code > 1)) {
+    return in.Fail("end");
+  }
   return true;
 }
 
@@ -193,14 +253,23 @@ bool CheckCourse(BodyReader& in, const Recording& r) {
   if (!r.checkpoints.empty() && r.checkpoints.back().tick > end.tick) {
     return in.Fail("checkpoint after the end");
   }
+  if (!r.timeTrack.empty()) {
+    // The last place the clock can be read is the end's wait or poll.
+    const TimePoint& last = r.timeTrack.back();
+    const ClockPlace endPlace{end.at.waits,
+                              end.at.polls == 0 ? WaitEndPlace : PollPlace(end.at.polls)};
+    if (last.at > endPlace || last.tick > end.tick) return in.Fail("time track after the end");
+    for (const TimePoint& point : r.timeTrack)
+      if (point.at.place > PollPlace(end.maxPolls))
+        return in.Fail("time track past the most polls");
+  }
   return true;
 }
 
 bool ReadBody(BodyReader& in, Recording* out) {
-  if (!ReadStart(in, out) || !ReadKeys(in, &out->keys) || !ReadCheckpoints(in, out) ||
-      !ReadEnd(in, &out->end)) {
-    return false;
-  }
+  if (!ReadStart(in, out) || !ReadKeys(in, &out->keys)) return false;
+  if (out->format >= 2 && !ReadTimeTrack(in, &out->timeTrack)) return false;
+  if (!ReadCheckpoints(in, out) || !ReadEnd(in, out->format, &out->end)) return false;
   if (!in.AtEnd()) return in.Fail("bytes after the end");
   return CheckCourse(in, *out);
 }
@@ -208,10 +277,12 @@ bool ReadBody(BodyReader& in, Recording* out) {
 }  // namespace
 
 std::vector<std::uint8_t> EncodeRecording(const Recording& r) {
+  const bool format1 = r.format < 2;
   std::vector<std::uint8_t> out(Magic, Magic + sizeof Magic);
-  PutFixed(out, RecordingFormat, 2);
+  PutFixed(out, format1 ? 1 : r.format, 2);
   PutFixed(out, 0, 8);  // the length, filled in below
   PutFixed(out, 0, 8);  // the header's checksum
+  if (!format1) PutVarint(out, r.logicVersion);
   PutText(out, r.programVersion);
   PutVarint(out, r.logicOptions.size());
   for (const auto& [name, value] : r.logicOptions) {
@@ -233,6 +304,18 @@ std::vector<std::uint8_t> EncodeRecording(const Recording& r) {
     at = key.seenAt;
     tick = key.tick;
   }
+  if (!format1) {
+    PutVarint(out, r.timeTrack.size());
+    ClockPlace place;
+    tick = 0;
+    for (const TimePoint& point : r.timeTrack) {
+      PutVarint(out, point.at.waits - place.waits);
+      PutVarint(out, point.at.place);
+      PutVarint(out, point.tick - tick);
+      place = point.at;
+      tick = point.tick;
+    }
+  }
   PutVarint(out, r.checkpointInterval);
   PutVarint(out, r.checkpoints.size());
   tick = 0;
@@ -248,16 +331,18 @@ std::vector<std::uint8_t> EncodeRecording(const Recording& r) {
   PutVarint(out, end.tick);
   PutVarint(out, static_cast<std::uint64_t>(end.exitCode));
   PutVarint(out, end.banner ? 1 : 0);
+  if (!format1) PutText(out, end.message);
   PutVarint(out, end.maxPolls);
   PutFixed(out, end.hash, 8);
 
   const std::uint64_t length = out.size() + TrailerSize;
   for (int i = 0; i < 8; ++i)
     out[10 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
-  const std::uint64_t headerHash = Fnv(std::span(out).first(18));
+  const std::uint16_t format = format1 ? 1 : r.format;
+  const std::uint64_t headerHash = FileHash(format, std::span(out).first(18));
   for (int i = 0; i < 8; ++i)
     out[18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(headerHash >> (8 * i));
-  PutFixed(out, Fnv(out), 8);
+  PutFixed(out, FileHash(format, out), 8);
   return out;
 }
 
@@ -273,15 +358,18 @@ std::optional<std::string> DecodeRecording(std::span<const std::uint8_t> bytes, 
     return "recording format " + std::to_string(format) + " is newer than this program reads";
   }
   if (size < HeaderSize) return truncated();
-  if (format == 0 || GetFixed(bytes, 18, 8) != Fnv(bytes.first(18))) return "damaged (checksum)";
+  if (format == 0 || GetFixed(bytes, 18, 8) != FileHash(format, bytes.first(18))) {
+    return "damaged (checksum)";
+  }
   const std::uint64_t length = GetFixed(bytes, 10, 8);
   if (length < HeaderSize + TrailerSize) return "damaged (checksum)";
   if (size < length) return truncated();
   if (size > length) return "damaged (bytes after its end)";
   const std::size_t body = size - TrailerSize;
-  if (GetFixed(bytes, body, 8) != Fnv(bytes.first(body))) return "damaged (checksum)";
+  if (GetFixed(bytes, body, 8) != FileHash(format, bytes.first(body))) return "damaged (checksum)";
 
   Recording recording;
+  recording.format = format;
   BodyReader in(bytes, HeaderSize, body);
   if (!ReadBody(in, &recording)) return in.Error();
   *out = std::move(recording);

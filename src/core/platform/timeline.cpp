@@ -13,6 +13,11 @@ namespace {
 // fires at the next Reach.
 template <typename Event>
 void Insert(std::vector<Event>& events, std::size_t next, Event event) {
+  // A script's keys come in tick order: each goes at the end without a search.
+  if (events.size() == next || events.back().tick <= event.tick) {
+    events.push_back(std::move(event));
+    return;
+  }
   const auto at =
       std::upper_bound(events.begin() + static_cast<std::ptrdiff_t>(next), events.end(), event.tick,
                        [](std::uint64_t tick, const Event& other) { return tick < other.tick; });
@@ -24,11 +29,13 @@ void Insert(std::vector<Event>& events, std::size_t next, Event event) {
 void Timeline::AddKey(std::uint64_t tick, Keystroke key) {
   Insert(keys_, nextKey_, Key{tick, key});
   lastEvent_ = std::max(lastEvent_.value_or(0), tick);
+  due_ = std::min(due_, tick);
 }
 
 void Timeline::AddScreenshot(std::uint64_t tick, std::string file) {
   Insert(shots_, nextShot_, Shot{tick, std::move(file)});
   lastEvent_ = std::max(lastEvent_.value_or(0), tick);
+  due_ = std::min(due_, tick);
 }
 
 void Timeline::AddMark(std::uint64_t tick) {
@@ -36,13 +43,19 @@ void Timeline::AddMark(std::uint64_t tick) {
       std::upper_bound(marks_.begin() + static_cast<std::ptrdiff_t>(nextMark_), marks_.end(), tick);
   marks_.insert(at, tick);
   lastEvent_ = std::max(lastEvent_.value_or(0), tick);
+  due_ = std::min(due_, tick);
 }
 
 void Timeline::SetUntil(std::uint64_t tick) {
   until_ = tick;
+  due_ = std::min(due_, tick);
 }
 
-void Timeline::Reach(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke), void* context) {
+void Timeline::UpdateDue() {
+  due_ = NextEventTick().value_or(UINT64_MAX);
+}
+
+void Timeline::Fire(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke), void* context) {
   while (nextMark_ < marks_.size() && marks_[nextMark_] <= tick)
     ++nextMark_;
   for (;;) {
@@ -59,6 +72,7 @@ void Timeline::Reach(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke), vo
     }
   }
   if (until_ && tick >= *until_) throw ProgramExit{0, false, {}};
+  UpdateDue();
 }
 
 void Timeline::AdvanceVirtualClock(std::uint64_t* time, std::uint64_t to, std::uint64_t perTick) {

@@ -28,7 +28,9 @@ class Timeline {
   // A host that answers some keys itself passes `hostTakes`, which sees each scripted key
   // first and returns true for those that it took and that are not queued.
   void Reach(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke) = nullptr,
-             void* context = nullptr);
+             void* context = nullptr) {
+    if (tick >= due_) Fire(tick, hostTakes, context);
+  }
 
   // Moves a virtual clock of `perTick` steps a tick from *time on to `to`, reaching each tick
   // on the way, so that every event fires at the start of its own tick.
@@ -63,6 +65,11 @@ class Timeline {
   std::size_t nextMark_ = 0;
   std::optional<std::uint64_t> lastEvent_;  // of the keys, screenshots and marks
   std::optional<std::uint64_t> until_;
+  // The first tick at which Reach has anything to do: hosts reach the timeline at every poll
+  // and every tick, and almost always nothing is due.
+  std::uint64_t due_ = 0;
+  void Fire(std::uint64_t tick, bool (*hostTakes)(void*, Keystroke), void* context);
+  void UpdateDue();
 };
 
 }  // namespace mukha

@@ -2,25 +2,29 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
 
 namespace mukha {
 
-bool WritePng(const std::string& path, int width, int height, PngFormat format,
-              const std::uint8_t* pixels, const PngPalette* palette, std::string* reason) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    *reason = std::strerror(errno);
-    return false;
-  }
+namespace {
+
+void Append(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void Flush(png_structp) {}
+
+}  // namespace
+
+bool EncodePng(int width, int height, PngFormat format, const std::uint8_t* pixels,
+               const PngPalette* palette, std::vector<std::uint8_t>* out, std::string* reason) {
+  out->clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    out->clear();
     *reason = "PNG encoding failed";
     return false;
   }
@@ -30,7 +34,7 @@ bool WritePng(const std::string& path, int width, int height, PngFormat format,
   const std::size_t bytesPerPixel = format == PngFormat::Indexed ? 1
                                     : format == PngFormat::Rgb   ? 3
                                                                  : 4;
-  png_init_io(png, file);
+  png_set_write_fn(png, out, &Append, &Flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -47,10 +51,6 @@ bool WritePng(const std::string& path, int width, int height, PngFormat format,
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
   return true;
 }
 

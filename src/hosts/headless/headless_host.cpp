@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <string>
 
+#include "headless/stop_signals.h"
+#include "platform/recording.h"
+
 namespace mukha {
 
 void HeadlessHost::AdvanceTo(std::uint64_t time) {
+  // Ctrl+C, SIGTERM or SIGHUP: the run ends here, as closing the window ends a window's.
+  if (StopSignalCaught()) throw ProgramExit{0, true, {}};
   timeline_.AdvanceVirtualClock(&time_, time, Fraction);
-  if (!timeline_.HasUntil() && Ticks() > timeline_.LastTick().value_or(0) + RunawayTicks) {
+  // A playback ends where the recorded run did, whatever the timeline holds.
+  if (!timeline_.HasUntil() && !PlaybackKeepsTime() &&
+      Ticks() > timeline_.LastTick().value_or(0) + RunawayTicks) {
     throw ProgramExit{1, false,
                       "headless run: nothing ended the program " + std::to_string(RunawayTicks) +
                           " ticks after the last scripted event (script a key that exits, or "
@@ -20,7 +27,21 @@ void HeadlessHost::SleepUntil(std::uint64_t tick) {
   AdvanceTo(tick * Fraction);
 }
 
+bool HeadlessHost::FollowRecordedTick(std::uint64_t tick, bool) {
+  const std::uint64_t now = Ticks();
+  if (now < tick) AdvanceTo(tick * Fraction);
+  return now <= tick;
+}
+
 void HeadlessHost::Idle() {
+  if (PlaybackKeepsTime()) {
+    // The recorded time comes from the playback (FollowRecordedTick), never from an idle
+    // jump. An empty poll still moves time on by a thousandth, as it did in a headless
+    // recorded run, but never into the next tick, which only the recorded clock may begin.
+    if (StopSignalCaught()) throw ProgramExit{0, true, {}};
+    if ((time_ + 1) % Fraction != 0) ++time_;
+    return;
+  }
   // Each empty poll moves time on by a thousandth of a tick, until the loop is found to do
   // nothing but poll (PollingLoop): nothing changes then until the next key, screenshot or
   // end of the run comes due, so time goes straight there. Events fire at the start of their

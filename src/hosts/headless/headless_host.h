@@ -1,5 +1,6 @@
 // A host with no window and no sound, in virtual time: the tick count moves only when the
-// logic waits, so a whole run takes milliseconds and every run with a seed is the same.
+// logic waits, so a whole run takes milliseconds and every run with a seed is the same. A
+// playback that keeps the recorded time moves it where the recorded run's clock went.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,8 @@ class HeadlessHost final : public Host {
   std::uint64_t ClockSeed() override {
     return clockSeed_ + time_ * (PitTickDivisor * 100) / (std::uint64_t{PitClockHz} * Fraction);
   }
+  // Moves time on to the start of `tick` (never back).
+  bool FollowRecordedTick(std::uint64_t tick, bool waiting) override;
 
  private:
   // Moves time on to `time`, firing the events of each tick passed on the way.

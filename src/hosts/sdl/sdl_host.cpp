@@ -2,6 +2,7 @@
 // speaker's tone and the display mode. Its events, its pause and its waiting have files of
 // their own (sdl_host_private.h lists them).
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -38,6 +39,28 @@ bool ChooseVideoDrivers(std::string* error) {
   drivers.pop_back();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   return true;
+}
+
+// SDL turns SIGINT and SIGTERM into a quit event, which ends the run as closing the window
+// does; SIGHUP (the terminal closed) is taken as SIGTERM, so that it ends the run the same way.
+void HangUpAsTerminate(int) {
+  raise(SIGTERM);
+}
+
+// Takes SIGHUP where SDL has taken SIGTERM and nothing has taken SIGHUP (nohup ignores it).
+bool TakeHangUp() {
+  struct sigaction hangUp {
+  }, terminate{};
+  if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_DFL ||
+      sigaction(SIGTERM, nullptr, &terminate) != 0 || terminate.sa_handler == SIG_DFL ||
+      terminate.sa_handler == SIG_IGN) {
+    return false;
+  }
+  struct sigaction action {};
+  action.sa_handler = &HangUpAsTerminate;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
 // Sends stderr to /dev/null for as long as it lives.
@@ -82,6 +105,7 @@ SdlHost::~SdlHost() {
     SDL_GameControllerClose(pad.controller);
   audio_.reset();
   video_.reset();
+  if (hangUpTaken_) signal(SIGHUP, SIG_DFL);
   SDL_Quit();
 }
 
@@ -100,6 +124,7 @@ bool SdlHost::Open(std::string* error) {
              " (pass --headless to run without one)";
     return false;
   }
+  hangUpTaken_ = TakeHangUp();
   video_ = std::make_unique<VideoOutput>();
   if (!video_->Open(settings_, error)) return false;
   UpdateTitle();

@@ -62,6 +62,7 @@ class SdlHost final : public WindowHost {
   void SetTone(std::uint16_t hz) override;
   void SetDisplay(DisplayKind kind) override;
   std::uint64_t ClockSeed() override;
+  bool FollowRecordedTick(std::uint64_t tick, bool waiting) override;
   WindowState Window() const override;
 
  private:
@@ -112,7 +113,8 @@ class SdlHost final : public WindowHost {
   bool graphics_ = false;
   std::int64_t lastPollNs_ = INT64_MIN / 2;
   std::int64_t lastPadScanNs_ = INT64_MIN / 2;
-  bool gamepads_ = false;  // the gamepad subsystem is there
+  bool gamepads_ = false;     // the gamepad subsystem is there
+  bool hangUpTaken_ = false;  // SIGHUP is taken as SIGTERM (sdl_host.cpp)
   bool muted_ = false;
 
   // Key repeat: the host's own for the keyboard unless --repeat-rate is given; ours for

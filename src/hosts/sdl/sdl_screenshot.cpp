@@ -1,6 +1,5 @@
 // The desktop host's screenshot (F12): the Screen as an indexed PNG, and with
 // --screenshot-as-seen the picture as the window shows it, under names no file has yet.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +8,9 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
+#include "platform/output_file.h"
 #include "platform/screenshot.h"
 #include "sdl/sdl_host_private.h"
 #include "sdl/seen_picture.h"
@@ -18,24 +19,19 @@ namespace mukha::sdl_host {
 
 namespace {
 
-// Makes the empty file `path` unless a file of that name exists; false then, with errno set.
-bool MakeNewFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
 struct ScreenshotNames {
   std::string picture, seen;
 };
 
-// Claims names for a screenshot in `folder` that no file has yet, so that no older screenshot
-// is ever overwritten: mukha-DATE-TIME.png, or with -2, -3... after it; the picture as seen
-// (`asSeen`) takes the same name with "-seen", and both must be new. Nothing when a file
-// cannot be made (said on stderr), or when every name is taken.
-std::optional<ScreenshotNames> ClaimScreenshotNames(const std::filesystem::path& folder,
-                                                    bool asSeen) {
+// Writes the screenshot `png` (and the picture as seen, `seen`, unless empty) into `folder`
+// under names no file has yet, so that no older screenshot is ever overwritten:
+// mukha-DATE-TIME.png, or with -2, -3... after it; the picture as seen takes the same name
+// with "-seen", and both must be new. Each file gets its name only once it is whole
+// (platform/output_file.h), so a failure leaves none. Nothing when a file cannot be written
+// (said on stderr), or when every name is taken.
+std::optional<ScreenshotNames> SaveUnderNewNames(const std::filesystem::path& folder,
+                                                 const std::vector<std::uint8_t>& png,
+                                                 const std::vector<std::uint8_t>& seen) {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -46,17 +42,23 @@ std::optional<ScreenshotNames> ClaimScreenshotNames(const std::filesystem::path&
         (folder / (std::string("mukha-") + stamp + (n == 1 ? "" : "-" + std::to_string(n))))
             .string();
     const ScreenshotNames names{base + ".png", base + "-seen.png"};
-    bool made = MakeNewFile(names.picture);
-    if (made && asSeen && !MakeNewFile(names.seen)) {
-      const int saved = errno;
-      unlink(names.picture.c_str());
-      errno = saved;
-      made = false;
+    std::error_code ec;
+    if (!seen.empty() && std::filesystem::symlink_status(names.seen, ec).type() !=
+                             std::filesystem::file_type::not_found) {
+      continue;
     }
-    if (made) return names;
+    auto error = WriteOutputFile(names.picture, png, OutputFile::Existing::Keep);
+    if (!error && !seen.empty()) {
+      error = WriteOutputFile(names.seen, seen, OutputFile::Existing::Keep);
+      if (error) {
+        const int saved = errno;
+        unlink(names.picture.c_str());
+        errno = saved;
+      }
+    }
+    if (!error) return names;
     if (errno != EEXIST) {
-      std::fprintf(stderr, "mukha: cannot write screenshot %s: %s\n", names.picture.c_str(),
-                   std::strerror(errno));
+      std::fprintf(stderr, "mukha: screenshot: %s\n", error->c_str());
       return std::nullopt;
     }
   }
@@ -69,14 +71,15 @@ void SdlHost::TakeScreenshot() {
   std::error_code ec;
   const std::filesystem::path folder = settings_.screenshotFolder;
   std::filesystem::create_directories(folder, ec);
-  const auto names = ClaimScreenshotNames(folder, settings_.screenshotAsSeen);
-  if (!names) return;
-  std::string error;
-  if (!WriteScreenshot(names->picture, &error) ||
-      (settings_.screenshotAsSeen && !WriteSeenPicture(names->seen, settings_.aspect, &error))) {
-    std::fprintf(stderr, "mukha: %s\n", error.c_str());
+  std::vector<std::uint8_t> png, seen;
+  std::string reason;
+  if (!EncodeScreenshot(&png, &reason) ||
+      (settings_.screenshotAsSeen && !EncodeSeenPicture(settings_.aspect, &seen, &reason))) {
+    std::fprintf(stderr, "mukha: screenshot: %s\n", reason.c_str());
     return;
   }
+  const auto names = SaveUnderNewNames(folder, png, seen);
+  if (!names) return;
   const std::string where =
       std::filesystem::absolute(names->picture, ec).lexically_normal().string();
   std::fprintf(stderr, "mukha: screenshot saved as %s\n", where.c_str());

@@ -79,13 +79,42 @@ void SdlHost::Idle() {
   // A KeyPressed that finds nothing between two waits, as in a game step, returns at once;
   // only a loop that keeps polling (PollingLoop) blocks until something can happen.
   if (PlaybackActive()) {
-    // A playback's key comes at its poll: no poll passes while paused, and once the key's
-    // tick has come the polls before it pass at once.
+    // A playback's key comes at its poll: no poll passes while paused. Where the playback
+    // keeps the recorded time, the polls sleep where the recorded ones did
+    // (FollowRecordedTick) and none blocks here; the picture of a loop that only polls is
+    // shown all the same. Without a time track, once the key's tick has come the polls
+    // before it pass at once.
     while (pause_.Paused())
       WaitForSomething();
+    if (PlaybackKeepsTime()) {
+      if (polling_.EmptyPoll()) Present();
+      return;
+    }
     if (PlaybackKeyOverdue(Ticks())) return;
   }
   if (polling_.EmptyPoll()) WaitForSomething();
+}
+
+bool SdlHost::FollowRecordedTick(std::uint64_t tick, bool waiting) {
+  for (;;) {
+    const std::int64_t now = time_.NowNs();
+    const std::uint64_t at = clock_.TicksAt(now);
+    if (at == tick) return true;
+    if (at > tick) {
+      // Running late: the recorded tick holds, and the clock goes back to it.
+      clock_.SetTo(now, tick);
+      return true;
+    }
+    // Early: the recorded run came here later. Wait for it with the picture on view (a step
+    // is drawn at a wait, a polling loop's picture once it only polls), answering the host's
+    // events; while paused the clock stands still.
+    if (waiting || polling_.Idling()) Present();
+    std::int64_t deadline = pause_.Paused() ? now + LongWaitNs : clock_.DeadlineNs(tick);
+    if (auto due = video_->PendingDueNs()) deadline = std::min(deadline, *due);
+    if (!titleNote_.empty()) deadline = std::min(deadline, titleNoteUntilNs_);
+    WaitForEvent(deadline);
+    Pump();
+  }
 }
 
 void SdlHost::WaitForKey() {

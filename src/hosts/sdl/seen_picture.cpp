@@ -15,7 +15,7 @@ SeenFactors SeenPictureFactors(AspectMode aspect) {
   return aspect == AspectMode::FourThree ? SeenFactors{5, 6} : SeenFactors{4, 4};
 }
 
-bool WriteSeenPicture(const std::string& path, AspectMode aspect, std::string* error) {
+bool EncodeSeenPicture(AspectMode aspect, std::vector<std::uint8_t>* png, std::string* reason) {
   const SeenFactors f = SeenPictureFactors(aspect);
   const int width = ScreenWidth * f.x, height = ScreenHeight * f.y;
   // Pixels whose bytes in memory are R, G, B, A on a little-endian machine and the other
@@ -33,13 +33,8 @@ bool WriteSeenPicture(const std::string& path, AspectMode aspect, std::string* e
   scaler.SetSize(width, height);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   scaler.Draw(Screen.data(), palette.data(), PictureScaler::AllOf, pixels.data(), width);
-  std::string reason;
-  if (!WritePng(path, width, height, PngFormat::Rgba,
-                reinterpret_cast<const std::uint8_t*>(pixels.data()), nullptr, &reason)) {
-    *error = "cannot write screenshot " + path + ": " + reason;
-    return false;
-  }
-  return true;
+  return EncodePng(width, height, PngFormat::Rgba,
+                   reinterpret_cast<const std::uint8_t*>(pixels.data()), nullptr, png, reason);
 }
 
 }  // namespace mukha

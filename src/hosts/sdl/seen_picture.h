@@ -3,7 +3,9 @@
 // pixels, 1280x800), through the window's own scaler.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/picture/aspect.h"
 
@@ -15,7 +17,7 @@ struct SeenFactors {
 };
 SeenFactors SeenPictureFactors(AspectMode aspect);
 
-// Writes the picture as an RGB PNG; false with a one-line reason in *error.
-bool WriteSeenPicture(const std::string& path, AspectMode aspect, std::string* error);
+// The picture as the bytes of an RGBA PNG; false with a few words of reason in *reason.
+bool EncodeSeenPicture(AspectMode aspect, std::vector<std::uint8_t>* png, std::string* reason);
 
 }  // namespace mukha

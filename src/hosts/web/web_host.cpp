@@ -24,8 +24,9 @@ EM_JS(void, PageSetPaused, (int paused), { mukhaPage.setPaused(paused); });
 EM_JS(void, PageHostReady, (int volume, int mute), { mukhaPage.hostReady(volume, mute); });
 EM_JS(void, PageTone, (double seconds, int hz), { mukhaSound.tone(seconds, hz); });
 EM_JS(void, PageSetGain, (double gain), { mukhaSound.setGain(gain); });
-EM_JS(void, PageProgramEnd, (int code, unsigned high, unsigned low), {
-  mukhaPage.programEnd(code, high, low);
+EM_JS(void, PageProgramEnd, (int code, unsigned high, unsigned low, unsigned firstHigh,
+                             unsigned firstLow), {
+  mukhaPage.programEnd(code, [high, low], [firstHigh, firstLow]);
 });
 // clang-format on
 
@@ -147,12 +148,47 @@ void WebHost::Idle() {
   // one that still polls after that (the main menu) until a key or the script's next event.
   // (Never a busy wait for the clock: under headless Chromium's virtual time the clock stands
   // still while the program runs.)
+  if (PlaybackActive()) {
+    // As on the desktop: a playback's key comes at its poll, so no poll passes while paused;
+    // where the playback keeps the recorded time, the polls wait where the recorded ones did
+    // (FollowRecordedTick) and none blocks here; without a time track, once the key's tick
+    // has come the polls before it pass at once.
+    while (pause_.Paused()) {
+      Present();
+      Wait(-1);
+      Pump();
+    }
+    if (PlaybackKeepsTime()) {
+      if (polling_.EmptyPoll()) Present();
+      return;
+    }
+    if (PlaybackKeyOverdue(Ticks())) return;
+  }
   if (!polling_.EmptyPoll()) return;
   Present();
   // The first time not past the next tick, so that a run of steps that poll and never wait
   // is held up by a tick at most.
   const bool first = polling_.JustStartedIdling();
   WaitForEvent(first && !pause_.Paused() ? clock_.DeadlineNs(Ticks() + 1) : -1);
+}
+
+bool WebHost::FollowRecordedTick(std::uint64_t tick, bool waiting) {
+  for (;;) {
+    const std::int64_t now = NowNs();
+    const std::uint64_t at = clock_.TicksAt(now);
+    if (at == tick) return true;
+    if (at > tick) {
+      // Running late: the recorded tick holds, and the clock goes back to it.
+      clock_.SetTo(now, tick);
+      return true;
+    }
+    // Early: the recorded run came here later. Wait for it with the picture on view (a step
+    // is drawn at a wait, a polling loop's picture once it only polls), answering the page's
+    // events; while paused the clock stands still.
+    if (waiting || polling_.Idling()) Present();
+    Wait(pause_.Paused() ? -1 : clock_.DeadlineNs(tick), true);
+    Pump();
+  }
 }
 
 void WebHost::WaitForKey() {
@@ -318,10 +354,11 @@ std::unique_ptr<Host> MakeWebHost(const WindowSettings& settings, Timeline& time
 }
 
 void ReportProgramEnd(int code) {
-  // The state the run ended in, as a recording's end holds it: the tests compare it with the
-  // headless host's.
-  const std::uint64_t hash = StateHash();
-  PageProgramEnd(code, static_cast<unsigned>(hash >> 32), static_cast<unsigned>(hash));
+  // The state the run ended in, as a recording's end holds it (in the digest of today's
+  // format and of the first one): the tests compare it with the headless host's.
+  const std::uint64_t hash = StateHash(DigestKind::Xxh3), first = StateHash(DigestKind::Fnv1a);
+  PageProgramEnd(code, static_cast<unsigned>(hash >> 32), static_cast<unsigned>(hash),
+                 static_cast<unsigned>(first >> 32), static_cast<unsigned>(first));
 }
 
 }  // namespace mukha

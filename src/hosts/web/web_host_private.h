@@ -27,6 +27,7 @@ class WebHost final : public Host {
   void SetTone(std::uint16_t hz) override;
   void SetDisplay(DisplayKind kind) override;
   std::uint64_t ClockSeed() override;
+  bool FollowRecordedTick(std::uint64_t tick, bool waiting) override;
 
   // Called by the page (web_exports.cpp).
   void AudioStarted();

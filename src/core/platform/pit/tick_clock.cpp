@@ -43,6 +43,11 @@ void TickClock::SkipTo(std::int64_t nowNs, std::uint64_t tick) {
   if (ahead > 0) pausedNs_ -= ahead;
 }
 
+void TickClock::SetTo(std::int64_t nowNs, std::uint64_t tick) {
+  if (paused_) return;
+  pausedNs_ -= DeadlineNs(tick) - nowNs;
+}
+
 void TickClock::Pause(std::int64_t nowNs) {
   if (paused_) return;
   paused_ = true;

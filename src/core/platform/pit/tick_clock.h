@@ -20,6 +20,9 @@ class TickClock {
   // Moves the clock on at once so that tick `tick` begins at `nowNs`, as if that time had
   // passed; nothing when it has begun already or the clock is paused.
   void SkipTo(std::int64_t nowNs, std::uint64_t tick);
+  // Moves the clock, on or back, so that tick `tick` begins at `nowNs`: a playback that runs
+  // late keeps the recorded tick. Nothing while the clock is paused.
+  void SetTo(std::int64_t nowNs, std::uint64_t tick);
 
   void Pause(std::int64_t nowNs);
   void Resume(std::int64_t nowNs);

@@ -1,70 +1,99 @@
-// WritePng for the icon tool of the browser build (tools/make_icon.cpp compiled to run under
+// EncodePng for the icon tool of the browser build (tools/make_icon.cpp compiled to run under
 // Node.js at build time, cmake/web.cmake): the browser build has no libpng, so the rows are
 // compressed by Node's zlib and framed into PNG chunks here. Only the icon tool links it.
 #include "png/png_file.h"
 
 #include <emscripten.h>
 
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+// Deflates `size` bytes at `data` with zlib; returns a malloc'ed buffer (its size in *out),
+// or nullptr outside Node.js.
 // clang-format off
-EM_JS(int, NodeWritePng, (const char* path, int width, int height, int channels,
-                          const std::uint8_t* pixels, const std::uint8_t* palette), {
-  const fs = require('fs');
-  const zlib = require('zlib');
-  const crcTable = new Int32Array(256).map((_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-    return c;
-  });
-  const crc = (bytes) => {
-    let c = -1;
-    for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
-    return (c ^ -1) >>> 0;
-  };
-  const chunk = (type, data) => {
-    const head = Buffer.alloc(8);
-    head.writeUInt32BE(data.length, 0);
-    head.write(type, 4, 'latin1');
-    const tail = Buffer.alloc(4);
-    tail.writeUInt32BE(crc(Buffer.concat([head.subarray(4), data])), 0);
-    return Buffer.concat([head, data, tail]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;
-  header[9] = channels === 1 ? 3 : channels === 3 ? 2 : 6;
-  // Each row with filter 0 (none) in front of it.
-  const stride = width * channels;
-  const raw = Buffer.alloc((stride + 1) * height);
-  for (let y = 0; y < height; ++y) {
-    raw.set(HEAPU8.subarray(pixels + y * stride, pixels + (y + 1) * stride), y * (stride + 1) + 1);
-  }
-  const parts = [Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header)];
-  if (channels === 1) parts.push(chunk('PLTE', Buffer.from(HEAPU8.subarray(palette, palette + 768))));
-  parts.push(chunk('IDAT', zlib.deflateSync(raw, {level: 9})), chunk('IEND', Buffer.alloc(0)));
-  try {
-    fs.writeFileSync(UTF8ToString(path), Buffer.concat(parts));
-    return 1;
-  } catch (e) {
-    return 0;
-  }
+EM_JS(std::uint8_t*, NodeDeflate, (const std::uint8_t* data, int size, int* out), {
+  if (typeof require !== 'function') return 0;
+  const packed = require('zlib').deflateSync(HEAPU8.subarray(data, data + size), {level: 9});
+  const p = _malloc(packed.length);
+  HEAPU8.set(packed, p);
+  HEAP32[out >> 2] = packed.length;
+  return p;
 });
 // clang-format on
 
 namespace mukha {
 
-bool WritePng(const std::string& path, int width, int height, PngFormat format,
-              const std::uint8_t* pixels, const PngPalette* palette, std::string* reason) {
+namespace {
+
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size, std::uint32_t crc = 0) {
+  static const auto Table = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    return table;
+  }();
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i)
+    crc = Table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+void PutWord(std::vector<std::uint8_t>* out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out->push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void PutChunk(std::vector<std::uint8_t>* out, const char* type, const std::uint8_t* data,
+              std::size_t size) {
+  PutWord(out, static_cast<std::uint32_t>(size));
+  const std::size_t start = out->size();
+  out->insert(out->end(), type, type + 4);
+  out->insert(out->end(), data, data + size);
+  PutWord(out, Crc32(out->data() + start, size + 4));
+}
+
+}  // namespace
+
+bool EncodePng(int width, int height, PngFormat format, const std::uint8_t* pixels,
+               const PngPalette* palette, std::vector<std::uint8_t>* png, std::string* reason) {
   const int channels = format == PngFormat::Indexed ? 1 : format == PngFormat::Rgb ? 3 : 4;
   if (width <= 0 || height <= 0 || (channels == 1 && !palette)) {
-    *reason = "nothing to write";
+    *reason = "nothing to encode";
     return false;
   }
-  if (!NodeWritePng(path.c_str(), width, height, channels, pixels,
-                    palette ? &(*palette)[0][0] : nullptr)) {
-    *reason = "write failed";
+  // Each row with filter 0 (none) in front of it.
+  const std::size_t stride = static_cast<std::size_t>(width) * channels;
+  std::vector<std::uint8_t> raw;
+  raw.reserve((stride + 1) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), pixels + y * stride, pixels + (y + 1) * stride);
+  }
+  int packedSize = 0;
+  std::uint8_t* packed = NodeDeflate(raw.data(), static_cast<int>(raw.size()), &packedSize);
+  if (!packed) {
+    *reason = "no zlib to compress it with";
     return false;
   }
+  std::vector<std::uint8_t> header;
+  PutWord(&header, static_cast<std::uint32_t>(width));
+  PutWord(&header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8,
+                               static_cast<std::uint8_t>(channels == 1   ? 3
+                                                         : channels == 3 ? 2
+                                                                         : 6),
+                               0, 0, 0});
+  png->assign({137, 80, 78, 71, 13, 10, 26, 10});
+  PutChunk(png, "IHDR", header.data(), header.size());
+  if (channels == 1) PutChunk(png, "PLTE", &(*palette)[0][0], sizeof *palette);
+  PutChunk(png, "IDAT", packed, static_cast<std::size_t>(packedSize));
+  PutChunk(png, "IEND", nullptr, 0);
+  std::free(packed);
   return true;
 }
 

@@ -267,7 +267,9 @@ var mukhaPage = (function () {
   window.mukha = {
     firstFrameMs: null,
     ended: null,
-    stateHash: null,  // the state the run ended in, as its recording would hold it
+    // The state the run ended in, as a recording would hold it: in today's digest (`now`)
+    // and in the first format's (`first`).
+    stateHash: null,
     offline: null,    // the service worker's registration
     ticks: () => (live ? _mukha_ticks() : null),
     timing() {
@@ -368,14 +370,14 @@ var mukhaPage = (function () {
       setSound(v, m !== 0);
       mukhaLayout.fit();
     },
-    programEnd(code, high, low) {
+    programEnd(code, hash, firstHash) {
       running = false;
       live = false;
       mukhaInput.stop();
       mukhaTouch.hide();
       mukhaSound.close();
-      const hex = (n) => (n >>> 0).toString(16).padStart(8, '0');
-      window.mukha.stateHash = hex(high) + hex(low);
+      const hex = (words) => words.map((n) => (n >>> 0).toString(16).padStart(8, '0')).join('');
+      window.mukha.stateHash = {now: hex(hash), first: hex(firstHash)};
       const params = line ? line.params : [];
       showEnd(output, errors.map((e) => mukhaAddress.explain(e, params)), code === 2 && params.length > 0);
       window.mukha.ended = code;
