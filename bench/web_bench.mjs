@@ -184,10 +184,15 @@ try {
       await sleep(2000);
     },
   };
+  // A page costs more while it is young (its renderer settles for a while after it started),
+  // so the kinds take turns, in one order and then in the other, and all settle before the
+  // window opens.
   const pages = [];
-  for (const [name, prepare] of Object.entries(kinds)) {
-    for (let i = 0; i < 3; ++i) pages.push(await scenario(name, server, prepare));
+  const names = Object.keys(kinds);
+  for (const order of [names, [...names].reverse(), names]) {
+    for (const name of order) pages.push(await scenario(name, server, kinds[name]));
   }
+  await sleep(5000);
   const play = pages.filter((p) => p.name === 'play').at(-1).page;
   await play.evaluate(() => window.mukha.resetTiming());
   const before = pages.map((p) => cpuSeconds(p.pid));
