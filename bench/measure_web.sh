@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the browser build in headless Chromium (see web_bench.mjs): builds the site,
-# installs Playwright, and prints the figures. MUKHA_BENCH_SECONDS sets each window (20).
+# installs Playwright, and prints the figures. MUKHA_BENCH_SECONDS sets the window (20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/web.sh >/dev/null

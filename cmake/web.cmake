@@ -48,21 +48,62 @@ mukha_layer(mukha_shell ROOT app FOLDERS app/shell LINKS mukha_logic mukha_headl
 target_sources(mukha_shell PRIVATE ${PROJECT_BINARY_DIR}/version.cpp)
 mukha_layer(mukha_browser ROOT app FOLDERS app/browser LINKS mukha_shell mukha_web)
 
-set(MUKHA_PAGE "${CMAKE_SOURCE_DIR}/src/hosts/web/page.js")
-add_executable(mukha src/app/main.cpp)
+# The page's side of the host: its parts bundled into mukha.js ahead of the program, in this
+# order (each defines one object the later ones and web_host.cpp use).
+set(MUKHA_PAGE_PARTS address sound layout input touch page)
+set(MUKHA_PAGE_FILES)
+set(MUKHA_PRE_JS)
+foreach(part IN LISTS MUKHA_PAGE_PARTS)
+  set(file "${CMAKE_SOURCE_DIR}/src/hosts/web/page/${part}.js")
+  list(APPEND MUKHA_PAGE_FILES "${file}")
+  list(APPEND MUKHA_PRE_JS "SHELL:--pre-js ${file}")
+endforeach()
+# The host's functions for the page (src/hosts/web/exports/) are called by nothing in the
+# program, so they are part of it rather than of the host's library, where the linker would
+# leave them out.
+add_executable(mukha src/app/main.cpp src/hosts/web/exports/web_exports.cpp)
 target_include_directories(mukha BEFORE PRIVATE "${MUKHA_NO_SDL_INCLUDE}")
 target_link_libraries(mukha PRIVATE mukha_browser)
-set_target_properties(mukha PROPERTIES SUFFIX ".js" LINK_DEPENDS "${MUKHA_PAGE}")
+set_target_properties(mukha PROPERTIES SUFFIX ".js" LINK_DEPENDS "${MUKHA_PAGE_FILES}")
 # The logic blocks inside waits reached through virtual calls, so every call may unwind.
 target_link_options(mukha PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  "SHELL:--pre-js ${MUKHA_PAGE}")
+  ${MUKHA_PRE_JS})
 
+# The speaker for the page's audio worklet: the core's renderer as a module of its own, with
+# no JavaScript around it and nothing to import (src/hosts/web/speaker/).
+add_executable(mukha-speaker src/hosts/web/speaker/speaker_module.cpp)
+target_link_libraries(mukha-speaker PRIVATE mukha_platform)
+set_target_properties(mukha-speaker PROPERTIES OUTPUT_NAME speaker SUFFIX ".wasm")
+target_link_options(mukha-speaker PRIVATE --no-entry -sSTANDALONE_WASM -sEXPORTED_FUNCTIONS=[])
+
+# The icons of the page, the installed app and the tab: tools/make_icon.cpp, as the desktop's
+# are drawn, built to run under Node.js here and writing its PNGs through Node's zlib.
+add_executable(mukha-icon tools/make_icon.cpp src/hosts/web/icon_png/png_file.cpp)
+target_link_libraries(mukha-icon PRIVATE mukha_logic)
+target_link_options(mukha-icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+  -sWASM_ASYNC_COMPILATION=0)  # (this emscripten would fetch() the .wasm from a path)
+# (Node.js itself, not the toolchain's emulator, whose flags today's Node.js refuses.)
+find_program(MUKHA_NODE NAMES node nodejs REQUIRED)
+set(MUKHA_WEB_ICONS "${CMAKE_BINARY_DIR}/icons")
+set(MUKHA_WEB_ICON_SIZES 32 180 192 512)
+add_custom_command(OUTPUT "${MUKHA_WEB_ICONS}/scalable/mukha.svg"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${MUKHA_WEB_ICONS}"
+  COMMAND ${MUKHA_NODE} $<TARGET_FILE:mukha-icon> "${MUKHA_WEB_ICONS}"
+          ${MUKHA_WEB_ICON_SIZES} scalable
+  DEPENDS mukha-icon
+  COMMENT "Drawing the page's icons from the fly sprite")
+
+# The site: the page, the program, the speaker's worklet, the manifest and the icons, and the
+# service worker with the list of them and a version drawn from their contents.
 set(MUKHA_SITE "${CMAKE_BINARY_DIR}/site")
-add_custom_command(TARGET mukha POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${MUKHA_SITE}"
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different
-          "${CMAKE_SOURCE_DIR}/src/hosts/web/index.html"
-          "$<TARGET_FILE_DIR:mukha>/mukha.js" "$<TARGET_FILE_DIR:mukha>/mukha.wasm"
-          "${MUKHA_SITE}"
+set(MUKHA_SITE_SOURCES index.html manifest.webmanifest speaker-worklet.js sw.js.in)
+list(TRANSFORM MUKHA_SITE_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/src/hosts/web/")
+add_custom_command(OUTPUT "${MUKHA_SITE}/sw.js"
+  COMMAND ${CMAKE_COMMAND} -DSITE=${MUKHA_SITE} -DPAGE=${CMAKE_SOURCE_DIR}/src/hosts/web
+          -DBUILD=${CMAKE_BINARY_DIR} -DICONS=${MUKHA_WEB_ICONS}
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  DEPENDS mukha mukha-speaker "${MUKHA_WEB_ICONS}/scalable/mukha.svg" ${MUKHA_SITE_SOURCES}
+          ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   COMMENT "The site: ${MUKHA_SITE}")
+add_custom_target(mukha-site ALL DEPENDS "${MUKHA_SITE}/sw.js")

@@ -15,4 +15,6 @@ if ! [ -x build/mukha ]; then
 fi
 cd tests/web
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-node --test
+# The tick's rate is measured alone, after the others, which run side by side.
+node --test $(ls ./*.test.mjs | grep -v timing.test.mjs)
+node --test timing.test.mjs

@@ -39,6 +39,14 @@ TEST(WebKeys, KeyEventsGiveThePcKeystrokes) {
       {"\xD0\xAF", "KeyZ", 0x9F * 256 + 0x2C},       // Я
       {"\xD1\x91", "Backquote", 0xF1 * 256 + 0x29},  // ё
       {"\xE2\x82\xAC", "KeyE", -1},                  // the euro sign has no code on a PC
+      // The game's letter keys by place: a Cyrillic layout's Р, Л, Ь, З (or р...) steer.
+      {"\xD1\x80", "KeyH", 72 * 256 + 0x23},    // р
+      {"\xD0\xA0", "KeyH", 72 * 256 + 0x23},    // Р
+      {"\xD0\xBB", "KeyK", 75 * 256 + 0x25},    // л
+      {"\xD1\x8C", "KeyM", 77 * 256 + 0x32},    // ь
+      {"\xD0\x97", "KeyP", 80 * 256 + 0x19},    // З
+      {"\xD0\xBE", "KeyJ", 0xAE * 256 + 0x24},  // о: the other letters keep their characters
+      {"m", "KeyM", 'm' * 256 + 0x32},          // a Latin layout as typed
       {"Shift", "ShiftLeft", -1},
       {"Dead", "Quote", -1},
       {"F10", "F10", -1},  // the page keeps F10 to F12 for itself

@@ -1,9 +1,8 @@
 // The browser build in headless Chromium, against the site served on 127.0.0.1: the
 // picture, the keys, the speaker, the exit banner, the errors and the tick.
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { TickHz, canvasRgb, differingPixels, launchBrowser, openPage, pngRgb, runHeadless,
+import { canvasRgb, differingPixels, headlessShots, launchBrowser, openPage, pngRgb, runHeadless,
          scriptText, serveSite, waitForTick } from './support.mjs';
 
 let server, browser;
@@ -18,15 +17,6 @@ after(async () => {
   server?.close();
 });
 
-// The headless host's screenshots of a run with the same seed and script.
-function headlessShots(query, ticks) {
-  const run = runHeadless(scriptText(query),
-                          ['--seed', '1', '--until', String(Math.max(...ticks) + 1),
-                           ...ticks.flatMap((t) => ['--screenshot', `${t}:${t}.png`])]);
-  assert.equal(run.status, 0, run.stderr);
-  return Object.fromEntries(ticks.map((t) => [t, path.join(run.dir, `${t}.png`)]));
-}
-
 // The canvas at tick `tick`, which must still show that tick's picture (read before the
 // next tick, or at least before `before`).
 async function canvasAt(page, tick, before = tick + 1) {
@@ -36,7 +26,7 @@ async function canvasAt(page, tick, before = tick + 1) {
 }
 
 // These run side by side: each follows the clock in real time, most of it through the
-// 12-second title.
+// 12-second title (which a script's Esc would skip; these keep it, for the picture).
 describe('the page', {concurrency: true}, () => {
   test('shows the menu exactly as the headless host draws it, and Down moves to INFO', async () => {
     const query = 'seed=1&script=300+Down;400+Esc';
@@ -85,12 +75,12 @@ describe('the page', {concurrency: true}, () => {
     const page = await openPage(browser, server.url, 'seed=1');
     await waitForTick(page, 1);
     await page.mouse.click(10, 10);  // browsers start sound on a click or key only
+    await page.waitForFunction(() => window.mukha.audio() && window.mukha.audio().state() !== 'starting');
     for (const hz of [440, 1000]) {
       // The PC's timer plays 1,193,182 Hz over a whole divisor.
       const played = 1193182 / Math.floor(1193182 / hz);
       const measured = await page.evaluate(async (hz) => {
         const {ctx, analyser} = window.mukha.audio();
-        await ctx.resume();
         analyser.fftSize = 32768;
         window.mukha.tone(hz);
         await new Promise((r) => setTimeout(r, 1200));
@@ -111,7 +101,7 @@ describe('the page', {concurrency: true}, () => {
     await page.context().close();
   });
 
-  test('EXIT shows the banner in the page', async () => {
+  test('EXIT shows the banner in the page, and Enter starts again', async () => {
     const query = 'seed=1&script=300+Down;310+Down;320+Enter';
     const native = runHeadless(scriptText(query), ['--seed', '1']);
     const page = await openPage(browser, server.url, query);
@@ -119,7 +109,11 @@ describe('the page', {concurrency: true}, () => {
     assert.equal(await page.textContent('#banner') + '\n', native.stdout);
     assert.equal(native.stdout.split('\n').length, 7);
     assert.ok(await page.isHidden('#screen'));
-    assert.ok(await page.isVisible('#restart'));
+    assert.ok(await page.isHidden('#plain'));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.mukha && window.mukha.ticks() !== null && window.mukha.ended === null);
+    assert.ok(await page.isHidden('#banner'));
     await page.context().close();
   });
 
@@ -144,46 +138,51 @@ describe('the page', {concurrency: true}, () => {
     await page.context().close();
   });
 
-  test('a malformed parameter shows the desktop\'s one-line error and draws nothing', async () => {
+  test('a malformed parameter says so in the page\'s words, draws nothing, and offers a plain start', async () => {
     const cases = [
-      {query: 'seed=1&script=300+Down;abc+Enter', args: []},
-      {query: 'script=300+Down;310+Dwn', args: []},
-      {query: 'script=20+Down;10+Up', args: []},
-      {query: 'volume=500', args: ['--volume', '500']},
-      {query: 'seed=x', args: ['--seed', 'x']},
-      {query: 'start-kills=100', args: ['--start-kills', '100']},
+      {query: 'seed=1&script=300+Down;abc+Enter', says: /^script line 2: /},
+      {query: 'script=300+Down;310+Dwn', says: /^script line 2: unknown key 'Dwn' \(use Up Down /},
+      {query: 'script=20+Down;10+Up', says: /^script line 2: /},
+      {query: 'volume=500', says: /^volume=500: not a number from 0 to 100$/},
+      {query: 'seed=abc', says: /^seed=abc: not a number from 0 to 2\^64-1$/},
+      {query: 'seed=1&seed=2', says: /^seed: given more than once$/},
+      {query: 'start-kills=100', says: /^start-kills=100: not a number from 0 to 99$/},
+      {query: 'mute=maybe', says: /^mute=maybe: not 1 or 0 \(yes or no\)$/},
+      {query: 'seed=1&speed=2', says: /^speed=2: not a parameter of this page \(seed, start-kills, /},
+      {query: 'play=nothere.rec', says: /^play=nothere.rec: cannot fetch it \(HTTP 404\)$/},
     ];
-    for (const {query, args} of cases) {
-      const hasScript = new URLSearchParams(query).has('script');
-      const native = runHeadless(hasScript ? scriptText(query) : null, args);
-      assert.equal(native.status, 2, query);
-      assert.equal(native.stderr.split('\n').length, 2, native.stderr);
-      const page = await openPage(browser, server.url, query);
+    const page = await openPage(browser, server.url, '');
+    for (const {query, says} of cases) {
+      await page.goto(server.url + 'index.html?' + query);
       await page.waitForSelector('#error:not([hidden])');
-      assert.equal(await page.textContent('#error') + '\n', native.stderr, query);
+      const text = await page.textContent('#error');
+      assert.match(text, says, query);
+      assert.equal(text.split('\n').length, 1, query);
+      assert.doesNotMatch(text, /--|mukha --help/, query);
       assert.equal(await page.evaluate(() => window.mukha.firstFrameMs), null, query);
       assert.ok(await page.isHidden('#screen'), query);
-      await page.context().close();
+      assert.ok(await page.isVisible('#plain'), query);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'restart', query);
     }
-    const page = await openPage(browser, server.url, 'seed=1&speed=2');
-    await page.waitForSelector('#error:not([hidden])');
-    assert.match(await page.textContent('#error'), /^mukha: the address parameter "speed" is not one of/);
+    // The other button starts without the parameters; Tab reaches it, Enter presses it.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'plain');
+    await page.keyboard.press('Enter');
+    await page.waitForURL(/index\.html$/);
+    await waitForTick(page, 2);
     await page.context().close();
   });
-});
 
-// Alone, after the others, since it measures real time: through the title, where the logic
-// waits for every tick.
-test('the logic steps at 18.2065 Hz', async () => {
-  const page = await openPage(browser, server.url, 'seed=1');
-  await waitForTick(page, 10);
-  await page.evaluate(() => window.mukha.resetTiming());
-  await page.waitForTimeout(8000);
-  const t = await page.evaluate(() => window.mukha.timing());
-  const seconds = (t.lastWakeMs - t.firstWakeMs) / 1000;
-  const clockHz = (t.lastWakeTick - t.firstWakeTick) / seconds;
-  const stepHz = (t.wakes - 1) / seconds;
-  assert.ok(Math.abs(clockHz / TickHz - 1) < 0.01, `the clock runs at ${clockHz.toFixed(3)} Hz`);
-  assert.ok(Math.abs(stepHz / TickHz - 1) < 0.01, `the logic steps at ${stepHz.toFixed(3)} Hz`);
-  await page.context().close();
+  test('mute and the other flags take 1, 0, yes and no', async () => {
+    for (const [query, muted] of [['mute=1', true], ['mute', true], ['mute=yes', true],
+                                  ['mute=0', false], ['mute=no', false]]) {
+      const page = await openPage(browser, server.url, 'seed=1&' + query);
+      await waitForTick(page, 2);
+      assert.equal(await page.getAttribute('#mute', 'aria-pressed'), String(muted), query);
+      await page.context().close();
+    }
+    const page = await openPage(browser, server.url, 'seed=1&no-focus-pause=yes');
+    await waitForTick(page, 2);
+    await page.context().close();
+  });
 });

@@ -18,11 +18,32 @@ export const binary = process.env.MUKHA_BINARY || path.join(repo, 'build/mukha')
 export const TickHz = 1193182 / 65536;
 
 const Types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-               '.wasm': 'application/wasm'};
+               '.wasm': 'application/wasm', '.webmanifest': 'application/manifest+json',
+               '.png': 'image/png', '.svg': 'image/svg+xml'};
 
-// Serves the site's files (and nothing else) on a free port of 127.0.0.1.
-export async function serveSite() {
-  const files = new Set(fs.readdirSync(site));
+// Every file under `dir`, by its path from there.
+function filesUnder(dir, prefix = '') {
+  const found = new Map();
+  for (const entry of fs.readdirSync(dir, {withFileTypes: true})) {
+    const file = path.join(dir, entry.name);
+    if (entry.isDirectory()) {
+      for (const [name, f] of filesUnder(file, prefix + entry.name + '/')) found.set(name, f);
+    } else {
+      found.set(prefix + entry.name, file);
+    }
+  }
+  return found;
+}
+
+// Serves the site's files (and nothing else) on a free port of 127.0.0.1; `extra` maps
+// more folders to where they appear (tests/golden/ as golden/), and `put(name, text)` serves
+// other contents for a file from then on (a new build's).
+export async function serveSite(extra = {}) {
+  const replaced = new Map();
+  const files = filesUnder(site);
+  for (const [prefix, dir] of Object.entries(extra)) {
+    for (const [name, file] of filesUnder(dir, prefix + '/')) files.set(name, file);
+  }
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname.slice(1)) || 'index.html';
     if (!files.has(name)) {
@@ -31,10 +52,15 @@ export async function serveSite() {
     }
     response.writeHead(200, {'Content-Type': Types[path.extname(name)] || 'application/octet-stream',
                              'Cache-Control': 'no-store'});
-    fs.createReadStream(path.join(site, name)).pipe(response);
+    if (replaced.has(name)) {
+      response.end(replaced.get(name));
+    } else {
+      fs.createReadStream(files.get(name)).pipe(response);
+    }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(),
+          put: (name, text) => replaced.set(name, text)};
 }
 
 // Debian's Chromium from PATH; Playwright never downloads a browser of its own.
@@ -63,9 +89,12 @@ export function launchBrowser() {
   });
 }
 
-// Opens the page at `query` in a context of its own; page errors fail the test that reads them.
-export async function openPage(browser, base, query) {
-  const context = await browser.newContext({viewport: {width: 960, height: 720}});
+// Opens the page at `query` in a context of its own (with `options` for it, a viewport of
+// 960x720 unless they say otherwise, and `init`, a script run in the page before its own);
+// page errors fail the test that reads them.
+export async function openPage(browser, base, query, {init, ...options} = {}) {
+  const context = await browser.newContext({viewport: {width: 960, height: 720}, ...options});
+  if (init) await context.addInitScript(init);
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -78,8 +107,10 @@ export async function waitForTick(page, tick, timeoutMs = 60000) {
                              tick, {timeout: timeoutMs, polling: 20});
 }
 
-// The canvas as RGB bytes, 320x200, read inside the page as soon as the clock reaches
-// `tick` (so that no later step is drawn meanwhile); `.tick` is the tick it was read at.
+// The picture as RGB bytes, 320x200, read inside the page as soon as the clock reaches
+// `tick` (so that no later step is drawn meanwhile); `.tick` is the tick it was read at. The
+// canvas holds the picture scaled to the page: each Screen pixel is read at its centre,
+// where the scaler copies it whole.
 export async function canvasRgb(page, tick = 0, timeoutMs = 60000) {
   const {at, base64} = await page.evaluate(async ({tick, timeoutMs}) => {
     const end = performance.now() + timeoutMs;
@@ -91,8 +122,12 @@ export async function canvasRgb(page, tick = 0, timeoutMs = 60000) {
     const c = document.getElementById('screen');
     const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     let text = '';
-    for (let i = 0; i < data.length; i += 4) {
-      text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+    for (let y = 0; y < 200; ++y) {
+      const row = Math.floor((y + 0.5) * c.height / 200);
+      for (let x = 0; x < 320; ++x) {
+        const i = (row * c.width + Math.floor((x + 0.5) * c.width / 320)) * 4;
+        text += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+      }
     }
     return {at, base64: btoa(text)};
   }, {tick, timeoutMs});
@@ -154,6 +189,60 @@ export function runHeadless(script, args) {
   const result = spawnSync(binary, ['--headless', ...(script !== null ? ['--script', 'script'] : []), ...args],
                            {cwd: dir, encoding: 'utf8'});
   return {status: result.status, stdout: result.stdout, stderr: result.stderr, dir};
+}
+
+// The headless host's screenshots of a run with the address's seed and script (and --seed 1
+// without one), at the ticks given.
+export function headlessShots(query, ticks) {
+  const params = new URLSearchParams(query);
+  const run = runHeadless(params.has('script') ? scriptText(query) : null,
+                          ['--seed', params.get('seed') || '1', '--until', String(Math.max(...ticks) + 1),
+                           ...ticks.flatMap((t) => ['--screenshot', `${t}:${t}.png`])]);
+  if (run.status !== 0) throw new Error(run.stderr);
+  return Object.fromEntries(ticks.map((t) => [t, path.join(run.dir, `${t}.png`)]));
+}
+
+// The top row of the fly in play (its wings' cyan, colours 181 to 185), from the Screen.
+export async function flyTop(page) {
+  return page.evaluate(() => {
+    const s = window.mukha.screen();
+    for (let y = 90; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const c = s[y * 320 + x];
+        if (c >= 181 && c <= 185) return y;
+      }
+    }
+    return null;
+  });
+}
+
+// Waits until a game's fly has risen into play (FlyIn, before which no key moves it).
+export async function waitForFly(page, timeoutMs = 20000) {
+  await page.waitForFunction(() => {
+    const s = window.mukha.screen();
+    if (!s) return false;
+    const first = s.findIndex((c, i) => i >= 90 * 320 && c >= 181 && c <= 185);
+    return first >= 0 && first < 131 * 320;
+  }, null, {timeout: timeoutMs, polling: 20});
+  await page.waitForTimeout(150);
+}
+
+// The fly's middle column in play, from the Screen.
+export async function flyMiddle(page) {
+  return page.evaluate(() => {
+    const s = window.mukha.screen();
+    let sum = 0, n = 0;
+    for (let y = 90; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const c = s[y * 320 + x];
+        if (c >= 181 && c <= 185) {
+          sum += x;
+          ++n;
+        }
+      }
+    }
+    return n ? sum / n : null;
+  });
 }
 
 export function gzipSize(file) {

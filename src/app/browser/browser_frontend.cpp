@@ -1,5 +1,7 @@
 // The browser build's frontend: the page's canvas, keys and Web Audio. The page keeps its
-// own settings; the end of the program is shown in the page.
+// own settings (volume and mute in the browser's storage); the end of the program is shown
+// in the page.
+#include "shell/desktop.h"
 #include "shell/run.h"
 #include "web/web_host.h"
 
@@ -11,9 +13,11 @@ class BrowserFrontend final : public Frontend {
  public:
   void Configure(Options*) override {}
 
+  // The window's settings as the desktop's: the sound, the pause for a lost focus and the
+  // pause banner in the game's font.
   std::unique_ptr<Host> OpenWindow(const Options& options, Timeline& timeline,
                                    std::string*) override {
-    return MakeWebHost({options.window.volume, options.window.mute}, timeline);
+    return MakeWebHost(DesktopSettings(options), timeline);
   }
 
   bool KeepChanges() override { return true; }

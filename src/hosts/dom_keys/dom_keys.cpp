@@ -76,6 +76,14 @@ std::optional<Keystroke> KeystrokeForDomKey(std::string_view key, std::string_vi
   const char* text = keyText.c_str();
   const char32_t c = NextUtf8(&text);
   if (c == 0 || *text != '\0') return std::nullopt;
+  // The game's letter keys by their place: on a layout whose key there types no Latin
+  // letter (a Cyrillic one) they type the capitals the game steers by.
+  const bool latin = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  if (!latin && code.size() == 4 && code.starts_with("Key")) {
+    if (const char letter = code[3];
+        std::string_view("HKMP").find(letter) != std::string_view::npos)
+      return Keystroke{static_cast<std::uint8_t>(letter), PcScanCodeForDomCode(code)};
+  }
   const std::uint8_t charCode = CharCodeFor(c);
   if (charCode == 0) return std::nullopt;
   return Keystroke{charCode, PcScanCodeForDomCode(code)};

@@ -1,146 +1,99 @@
-#include "web/web_host.h"
-
 #include <emscripten.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <ctime>
-#include <vector>
+#include <string_view>
 
 #include "dom_keys/dom_keys.h"
-#include "platform/palette.h"
-#include "platform/pause.h"
-#include "platform/pit/tick_clock.h"
+#include "platform/keystrokes.h"
 #include "platform/platform.h"
-#include "platform/polling.h"
+#include "platform/recording.h"
 #include "platform/speaker/speaker.h"
+#include "web/web_host_private.h"
 
-// The page's side (page.js, bundled into mukha.js ahead of the program as `mukhaPage`).
+// The page's side (page/*.js, bundled into mukha.js ahead of the program as `mukhaPage`).
 // clang-format off
 EM_JS(double, PageNowMs, (), { return performance.now(); });
 EM_ASYNC_JS(void, PageWait, (double deadlineMs, int precise), {
   await mukhaPage.wait(deadlineMs, precise);
 });
 EM_JS(int, PageTakeEvent, (char* text, int size), { return mukhaPage.takeEvent(text, size); });
-EM_JS(void, PagePresent, (const void* rgba), { mukhaPage.present(rgba); });
 EM_JS(void, PageSetDisplay, (int graphics), { mukhaPage.setDisplay(graphics); });
 EM_JS(void, PageSetPaused, (int paused), { mukhaPage.setPaused(paused); });
 EM_JS(void, PageHostReady, (int volume, int mute), { mukhaPage.hostReady(volume, mute); });
-EM_JS(void, PageProgramEnd, (int code), { mukhaPage.programEnd(code); });
+EM_JS(void, PageTone, (double seconds, int hz), { mukhaSound.tone(seconds, hz); });
+EM_JS(void, PageSetGain, (double gain), { mukhaSound.setGain(gain); });
+EM_JS(void, PageProgramEnd, (int code, unsigned high, unsigned low, unsigned firstHigh,
+                             unsigned firstLow), {
+  mukhaPage.programEnd(code, [high, low], [firstHigh, firstLow]);
+});
 // clang-format on
 
 namespace mukha {
 
+namespace web_host {
+
 namespace {
 
-// The event kinds page.js queues (in the low byte of what PageTakeEvent returns).
+// The event kinds the page queues (in the low byte of what PageTakeEvent returns).
 enum PageEvent : int {
   NoEvent = -1,
-  KeyEvent = 1,      // text: "key\ncode" of a KeyboardEvent
-  Hidden = 2,        // the tab went out of view
-  Visible = 3,       // and came back
-  PauseKey = 4,      // the Pause key
-  PadKeystroke = 5,  // a gamepad's keystroke: character code and scan code in bytes 1 and 2
+  KeyEvent = 1,  // text: "key\ncode" of a KeyboardEvent, or of the key a control stands for
+  Hidden = 2,    // the tab went out of view
+  Visible = 3,   // and came back
+  PauseKey = 4,  // the Pause key, a gamepad's Start or the touch controls' pause
+  Blurred = 5,   // the page's window lost the focus
+  Focused = 6,   // and has it again
 };
 
 constexpr std::size_t LatenessSamples = 4096;
-// The audio blocks' host time is this far behind the callback: two blocks and 4 ms.
-constexpr double ExtraLatencySeconds = 0.004;
 
-class WebHost;
+std::int64_t NowNs() {
+  return std::llround(PageNowMs() * 1e6);
+}
+
+double Seconds(std::int64_t ns) {
+  return static_cast<double>(ns) / 1e9;
+}
+
+}  // namespace
+
 WebHost* activeHost = nullptr;
 
-class WebHost final : public Host {
- public:
-  WebHost(const WebSettings& settings, Timeline& timeline)
-      : timeline_(timeline),
-        clock_(NowNs()),
-        pause_(clock_),
-        polling_(timeline),
-        volume_(settings.volume),
-        muted_(settings.mute),
-        rgba_(ScreenWidth * ScreenHeight) {
-    activeHost = this;
-    PageHostReady(volume_, muted_ ? 1 : 0);
-  }
-  ~WebHost() override { activeHost = nullptr; }
+WebHost::WebHost(const WindowSettings& settings, Timeline& timeline)
+    : timeline_(timeline),
+      clock_(NowNs()),
+      pause_(clock_),
+      polling_(timeline),
+      volume_(settings.volume),
+      muted_(settings.mute),
+      focusPause_(settings.focusPause),
+      picture_(settings.pauseBanner) {
+  activeHost = this;
+  PageHostReady(volume_, muted_ ? 1 : 0);
+  PageSetGain(Gain());
+}
 
-  std::uint64_t Ticks() override { return clock_.TicksAt(NowNs()); }
-  double Time() override { return clock_.TimeAt(NowNs()); }
-  void SleepUntil(std::uint64_t tick) override;
-  void Idle() override;
-  void WaitForKey() override;
-  void Pump() override;
-  void SetTone(std::uint16_t hz) override;
-  void SetDisplay(DisplayKind kind) override;
-  std::uint64_t ClockSeed() override;
+WebHost::~WebHost() {
+  activeHost = nullptr;
+}
 
-  // Called by the page (see the exported functions below).
-  void StartAudio(int sampleRate, int blockSize);
-  const float* RenderAudio(int count, double nowMs);
-  void SetSound(int volume, bool mute);
-  const double* Timing();
-  void ResetTiming();
+std::uint64_t WebHost::Ticks() {
+  return clock_.TicksAt(NowNs());
+}
 
- private:
-  static std::int64_t NowNs() { return std::llround(PageNowMs() * 1e6); }
-  static double Seconds(double ms) { return ms / 1000; }
-  void Present();
-  // Waits until `deadlineNs` on the clock (a negative one: until an event) or an event;
-  // `precise` for a tick's deadline, which costs a little more.
-  void Wait(std::int64_t deadlineNs, bool precise = false);
-  // The same, or until the script's next event.
-  void WaitForEvent(std::int64_t deadlineNs);
-  void HandleEvent(int event, const char* text);
-  void SetPaused(Pause::Reason reason, bool on);
-  float Gain() const { return muted_ ? 0.0f : VolumeGain(volume_); }
-
-  Timeline& timeline_;
-  TickClock clock_;
-  Pause pause_;
-  PollingLoop polling_;
-  int volume_;
-  bool muted_;
-  bool graphics_ = false;
-
-  // The picture last shown, to skip frames that changed nothing.
-  std::array<std::uint8_t, ScreenWidth * ScreenHeight> shown_{};
-  DacTable shownDac_{};
-  bool shownAny_ = false;
-  std::vector<std::uint32_t> rgba_;
-
-  ToneQueue tones_;
-  std::unique_ptr<SpeakerRenderer> speaker_;
-  std::unique_ptr<AudioTimeline> audioTime_;
-  std::vector<float> audioBlock_;
-
-  // How the waits for a tick went: wakes, the first and last of them (page time, tick), and
-  // the lateness of the most recent ones.
-  std::uint64_t wakes_ = 0;
-  double firstWakeMs_ = 0, lastWakeMs_ = 0;
-  std::uint64_t firstWakeTick_ = 0, lastWakeTick_ = 0;
-  std::vector<double> lateness_;
-  std::size_t latenessNext_ = 0;
-  std::vector<double> timing_;
-};
+double WebHost::Time() {
+  return clock_.TimeAt(NowNs());
+}
 
 void WebHost::Present() {
-  if (!graphics_) return;
-  const DacTable& dac = Dac();
-  if (shownAny_ && Screen == shown_ && dac == shownDac_) return;
-  std::array<std::uint32_t, 256> colours;
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    // Canvas pixels are bytes R, G, B, A in memory order: little-endian A B G R.
-    colours[i] = 0xFF000000u | static_cast<std::uint32_t>(ExpandChannel(dac[i].b)) << 16 |
-                 static_cast<std::uint32_t>(ExpandChannel(dac[i].g)) << 8 | ExpandChannel(dac[i].r);
-  }
-  for (std::size_t i = 0; i < Screen.size(); ++i)
-    rgba_[i] = colours[Screen[i]];
-  shown_ = Screen;
-  shownDac_ = dac;
-  shownAny_ = true;
-  PagePresent(rgba_.data());
+  if (graphics_) picture_.Show();
+}
+
+void WebHost::Redraw() {
+  picture_.Invalidate();
+  Present();
 }
 
 void WebHost::Wait(std::int64_t deadlineNs, bool precise) {
@@ -149,6 +102,12 @@ void WebHost::Wait(std::int64_t deadlineNs, bool precise) {
 
 void WebHost::SleepUntil(std::uint64_t tick) {
   polling_.Restart();
+  if (Skipping() && !pause_.Paused()) {
+    // The rest of the title runs at once: the clock jumps to the tick, as the headless
+    // host's does, and the finished picture is shown when the menu waits.
+    clock_.SkipTo(NowNs(), tick);
+    return;
+  }
   // The logic has drawn its step and waits: now it is shown.
   Present();
   if (pause_.Paused()) {
@@ -162,6 +121,10 @@ void WebHost::SleepUntil(std::uint64_t tick) {
   Wait(deadline, true);
   const std::int64_t now = NowNs();
   if (now < deadline || pause_.Paused()) return;  // an event woke us
+  NoteWake(now, deadline, tick);
+}
+
+void WebHost::NoteWake(std::int64_t now, std::int64_t deadline, std::uint64_t tick) {
   const double nowMs = static_cast<double>(now) / 1e6;
   if (wakes_ == 0) {
     firstWakeMs_ = nowMs;
@@ -185,12 +148,47 @@ void WebHost::Idle() {
   // one that still polls after that (the main menu) until a key or the script's next event.
   // (Never a busy wait for the clock: under headless Chromium's virtual time the clock stands
   // still while the program runs.)
+  if (PlaybackActive()) {
+    // As on the desktop: a playback's key comes at its poll, so no poll passes while paused;
+    // where the playback keeps the recorded time, the polls wait where the recorded ones did
+    // (FollowRecordedTick) and none blocks here; without a time track, once the key's tick
+    // has come the polls before it pass at once.
+    while (pause_.Paused()) {
+      Present();
+      Wait(-1);
+      Pump();
+    }
+    if (PlaybackKeepsTime()) {
+      if (polling_.EmptyPoll()) Present();
+      return;
+    }
+    if (PlaybackKeyOverdue(Ticks())) return;
+  }
   if (!polling_.EmptyPoll()) return;
   Present();
   // The first time not past the next tick, so that a run of steps that poll and never wait
   // is held up by a tick at most.
   const bool first = polling_.JustStartedIdling();
   WaitForEvent(first && !pause_.Paused() ? clock_.DeadlineNs(Ticks() + 1) : -1);
+}
+
+bool WebHost::FollowRecordedTick(std::uint64_t tick, bool waiting) {
+  for (;;) {
+    const std::int64_t now = NowNs();
+    const std::uint64_t at = clock_.TicksAt(now);
+    if (at == tick) return true;
+    if (at > tick) {
+      // Running late: the recorded tick holds, and the clock goes back to it.
+      clock_.SetTo(now, tick);
+      return true;
+    }
+    // Early: the recorded run came here later. Wait for it with the picture on view (a step
+    // is drawn at a wait, a polling loop's picture once it only polls), answering the page's
+    // events; while paused the clock stands still.
+    if (waiting || polling_.Idling()) Present();
+    Wait(pause_.Paused() ? -1 : clock_.DeadlineNs(tick), true);
+    Pump();
+  }
 }
 
 void WebHost::WaitForKey() {
@@ -217,7 +215,7 @@ void WebHost::Pump() {
     HandleEvent(event, text);
     anything = true;
   }
-  timeline_.Reach(Ticks());
+  timeline_.Reach(Ticks(), &WebHost::TakesScriptedKey, this);
   // Whatever the page sent gives the logic something to do, as a key or a scripted event
   // does: polling counts afresh.
   if (anything) polling_.Restart();
@@ -226,25 +224,27 @@ void WebHost::Pump() {
 void WebHost::HandleEvent(int event, const char* text) {
   switch (event & 0xFF) {
     case KeyEvent: {
-      if (pause_.Paused()) break;
       const std::string_view both(text);
       const auto gap = both.find('\n');
       if (gap == std::string_view::npos) break;
-      if (auto key = KeystrokeForDomKey(both.substr(0, gap), both.substr(gap + 1)))
-        PushKeystroke(*key);
+      const std::string_view key = both.substr(0, gap);
+      // A playback takes its keys from the recording; Esc stops it.
+      if (PlaybackActive()) {
+        if (key == "Escape") throw ProgramExit{0, true, {}};
+        break;
+      }
+      if (auto stroke = KeystrokeForDomKey(key, both.substr(gap + 1))) HandleKey(*stroke);
       break;
     }
-    case PadKeystroke:
-      if (!pause_.Paused()) {
-        PushKeystroke(
-            {static_cast<std::uint8_t>(event >> 8), static_cast<std::uint8_t>(event >> 16)});
-      }
-      break;
     case Hidden:
-      SetPaused(Pause::Away, true);
-      break;
     case Visible:
-      SetPaused(Pause::Away, false);
+      hidden_ = (event & 0xFF) == Hidden;
+      UpdateAway();
+      break;
+    case Blurred:
+    case Focused:
+      blurred_ = (event & 0xFF) == Blurred;
+      UpdateAway();
       break;
     case PauseKey:
       if (graphics_) SetPaused(Pause::PauseKey, !pause_.PausedBy(Pause::PauseKey));
@@ -254,21 +254,64 @@ void WebHost::HandleEvent(int event, const char* text) {
   }
 }
 
+void WebHost::HandleKey(Keystroke key) {
+  // While paused every key is dropped.
+  if (pause_.Paused() || TakesKey(key)) return;
+  PushKeystroke(key);
+}
+
+bool WebHost::TakesKey(Keystroke key) {
+  if (pause_.Paused() || !Skippable() || key.charCode != keys::Esc.charCode ||
+      key.scanCode != keys::Esc.scanCode) {
+    return false;
+  }
+  SkipNow();
+  return true;
+}
+
+bool WebHost::TakesScriptedKey(void* host, Keystroke key) {
+  return static_cast<WebHost*>(host)->TakesKey(key);
+}
+
+void WebHost::UpdateAway() {
+  SetPaused(Pause::Away, hidden_ || (blurred_ && focusPause_ && graphics_));
+}
+
 void WebHost::SetPaused(Pause::Reason reason, bool on) {
-  const double nowMs = PageNowMs();
   // The clock stops, so no tick is owed afterwards; the speaker is silent meanwhile.
-  if (!pause_.Set(reason, on, std::llround(nowMs * 1e6))) return;
-  tones_.Push({Seconds(nowMs), pause_.Speaker()});
+  if (!pause_.Set(reason, on, NowNs())) return;
+  SendTone(pause_.Speaker());
+  // Shown at the next wait, never in the middle of a step.
+  picture_.SetPaused(pause_.Paused());
   PageSetPaused(pause_.Paused() ? 1 : 0);
 }
 
 void WebHost::SetTone(std::uint16_t hz) {
-  if (pause_.SetTone(hz) && speaker_) tones_.Push({Seconds(PageNowMs()), hz});
+  if (pause_.SetTone(hz)) SendTone(hz);
+}
+
+void WebHost::SendTone(std::uint16_t hz) {
+  PageTone(Seconds(NowNs()), hz);
+}
+
+void WebHost::AudioStarted() {
+  if (pause_.Speaker()) SendTone(pause_.Speaker());
+}
+
+float WebHost::Gain() const {
+  return muted_ ? 0.0f : VolumeGain(volume_);
+}
+
+void WebHost::SetSound(int volume, bool mute) {
+  volume_ = std::clamp(volume, 0, FullVolume);
+  muted_ = mute;
+  PageSetGain(Gain());
 }
 
 void WebHost::SetDisplay(DisplayKind kind) {
   graphics_ = kind == DisplayKind::Graphics;
-  shownAny_ = false;
+  UpdateAway();
+  picture_.Invalidate();
   PageSetDisplay(graphics_ ? 1 : 0);
 }
 
@@ -277,30 +320,6 @@ std::uint64_t WebHost::ClockSeed() {
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * 100 +
          static_cast<std::uint64_t>(now.tv_nsec) / 10'000'000;
-}
-
-void WebHost::StartAudio(int sampleRate, int blockSize) {
-  speaker_ = std::make_unique<SpeakerRenderer>(sampleRate);
-  speaker_->SetGain(Gain());
-  audioTime_ = std::make_unique<AudioTimeline>(sampleRate,
-                                               2.0 * blockSize / sampleRate + ExtraLatencySeconds);
-  audioBlock_.assign(static_cast<std::size_t>(blockSize), 0.0f);
-  if (pause_.Speaker()) tones_.Push({Seconds(PageNowMs()), pause_.Speaker()});
-}
-
-const float* WebHost::RenderAudio(int count, double nowMs) {
-  if (!speaker_ || count <= 0) return nullptr;
-  if (audioBlock_.size() < static_cast<std::size_t>(count))
-    audioBlock_.resize(static_cast<std::size_t>(count));
-  const double start = audioTime_->BlockStart(Seconds(nowMs), count);
-  speaker_->Render(audioBlock_.data(), count, start, tones_);
-  return audioBlock_.data();
-}
-
-void WebHost::SetSound(int volume, bool mute) {
-  volume_ = std::clamp(volume, 0, FullVolume);
-  muted_ = mute;
-  if (speaker_) speaker_->SetGain(Gain());
 }
 
 const double* WebHost::Timing() {
@@ -328,62 +347,18 @@ void WebHost::ResetTiming() {
   latenessNext_ = 0;
 }
 
-}  // namespace
+}  // namespace web_host
 
-std::unique_ptr<Host> MakeWebHost(const WebSettings& settings, Timeline& timeline) {
-  return std::make_unique<WebHost>(settings, timeline);
+std::unique_ptr<Host> MakeWebHost(const WindowSettings& settings, Timeline& timeline) {
+  return std::make_unique<web_host::WebHost>(settings, timeline);
 }
 
 void ReportProgramEnd(int code) {
-  PageProgramEnd(code);
+  // The state the run ended in, as a recording's end holds it (in the digest of today's
+  // format and of the first one): the tests compare it with the headless host's.
+  const std::uint64_t hash = StateHash(DigestKind::Xxh3), first = StateHash(DigestKind::Fnv1a);
+  PageProgramEnd(code, static_cast<unsigned>(hash >> 32), static_cast<unsigned>(hash),
+                 static_cast<unsigned>(first >> 32), static_cast<unsigned>(first));
 }
 
 }  // namespace mukha
-
-// Called by page.js while the logic waits.
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void mukha_audio_start(int sampleRate, int blockSize) {
-  if (mukha::activeHost) mukha::activeHost->StartAudio(sampleRate, blockSize);
-}
-
-// Renders one block of the speaker; nullptr before the program runs or after it ended.
-EMSCRIPTEN_KEEPALIVE const float* mukha_audio_render(int count, double nowMs) {
-  return mukha::activeHost ? mukha::activeHost->RenderAudio(count, nowMs) : nullptr;
-}
-
-EMSCRIPTEN_KEEPALIVE void mukha_set_sound(int volume, int mute) {
-  if (mukha::activeHost) mukha::activeHost->SetSound(volume, mute != 0);
-}
-
-// For the tests and measurements: the tick count now (-1 without a host).
-EMSCRIPTEN_KEEPALIVE double mukha_ticks() {
-  return mukha::activeHost ? static_cast<double>(mukha::activeHost->Ticks()) : -1;
-}
-
-// For the tests and measurements: the tick count now; wakes for a tick, the first and last
-// (page time in ms, tick); the median, 99th percentile and largest lateness in ms.
-EMSCRIPTEN_KEEPALIVE const double* mukha_timing() {
-  return mukha::activeHost ? mukha::activeHost->Timing() : nullptr;
-}
-
-EMSCRIPTEN_KEEPALIVE void mukha_timing_reset() {
-  if (mukha::activeHost) mukha::activeHost->ResetTiming();
-}
-
-// For the tests: plays a tone through the speaker operations, as the game does (0: off).
-EMSCRIPTEN_KEEPALIVE void mukha_test_tone(int hz) {
-  if (!mukha::activeHost) return;
-  if (hz > 0) {
-    mukha::Sound(static_cast<std::uint16_t>(hz));
-  } else {
-    mukha::NoSound();
-  }
-}
-
-// For the tests: the Screen (320x200 palette indices).
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* mukha_screen() {
-  return mukha::Screen.data();
-}
-
-}  // extern "C"
