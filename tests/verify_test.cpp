@@ -9,8 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "game/practice.h"
+#include "headless/headless_host.h"
+#include "platform/platform.h"
+#include "platform/recording.h"
 #include "platform/recording_file.h"
+#include "program/logic_state.h"
 #include "program/logic_version.h"
+#include "program/main_loop.h"
+#include "shell/script.h"
+#include "support/forwarding_host.h"
+#include "support/logic_state.h"
 #include "support/run_binary.h"
 
 namespace mukha::testing {
@@ -157,6 +166,59 @@ TEST(Verify, TakesNoneOfTheOptionsOfARun) {
     EXPECT_NE(run.err.find("(see mukha --help)"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
+}
+
+// The run so far (what the page keeps while a run goes on), taken inside a wait in a game and
+// inside a poll of the menu, is a recording that verifies: it ends where it was taken, as a run
+// whose window closed there. Taking it changes nothing of the run, which goes on to its end.
+class RunSoFar : public LogicStateTest {};
+
+TEST_F(RunSoFar, TakenInAWaitOrAPollItVerifiesAndEndsThere) {
+  struct Taking : ForwardingHost {
+    using ForwardingHost::ForwardingHost;
+    void SleepUntil(std::uint64_t tick) override {
+      if (inGame.empty() && inner_.Ticks() >= 1000) inGame = Take();
+      inner_.SleepUntil(tick);
+    }
+    void Idle() override {
+      if (inMenu.empty() && inner_.Ticks() >= 240) inMenu = Take();
+      inner_.Idle();
+    }
+    std::vector<std::uint8_t> Take() {
+      tick = inner_.Ticks();
+      return EncodeRecording(RecordingSoFar(tick, 0, true));
+    }
+    std::vector<std::uint8_t> inGame, inMenu;
+    std::uint64_t tick = 0;
+  };
+  Timeline timeline;
+  ASSERT_EQ(LoadScript(Golden + "lost.txt", timeline), std::nullopt);
+  SetFixedSeed(7);
+  SetStateDigest(&AddLogicState);
+  HeadlessHost headless(timeline, 0);
+  Taking host(headless);
+  SetHost(&host);
+  StartRecording("test", LogicVersion, {{"start-kills", 0}});
+  RunStartupAndMainLoop();
+  const std::vector<std::uint8_t> whole =
+      EncodeRecording(FinishRecording(true, headless.Ticks(), 0, true, ""));
+  ASSERT_FALSE(host.inGame.empty());
+  ASSERT_FALSE(host.inMenu.empty());
+
+  const Verdict menu = VerifyRecording(host.inMenu, "menu.rec");
+  EXPECT_EQ(menu.code, 0) << menu.message;
+  EXPECT_TRUE(menu.games.empty());
+  const Verdict game = VerifyRecording(host.inGame, "game.rec");
+  EXPECT_EQ(game.code, 0) << game.message;
+  ASSERT_EQ(game.games.size(), 1u);
+  EXPECT_EQ(DescribeGame(game.games[0]),
+            "unfinished, 1 kill, 3 shots, 0 lives lost, 0 frog hits, " +
+                std::to_string(host.tick - 286) + " ticks (" + ClockTime(host.tick - 286) + ")");
+  const Verdict all = VerifyRecording(whole, "whole.rec");
+  EXPECT_EQ(all.code, 0) << all.message;
+  ASSERT_EQ(all.games.size(), 1u);
+  EXPECT_EQ(DescribeGame(all.games[0]),
+            "lost, 1 kill, 3 shots, 3 lives lost, 0 frog hits, 1169 ticks (1:04.2)");
 }
 
 // Tenths of a second at 1,193,182 / 65,536 ticks a second, rounded to the nearest.

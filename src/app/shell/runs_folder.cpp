@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "platform/output_file.h"
 #include "shell/desktop.h"
@@ -26,7 +27,9 @@ constexpr std::string_view Prefix = "mukha-", Suffix = ".rec";
 struct RunName {
   std::string stamp;
   unsigned number = 1;
-  auto operator<=>(const RunName&) const = default;
+  bool operator<(const RunName& other) const {
+    return std::tie(stamp, number) < std::tie(other.stamp, other.number);
+  }
 };
 
 bool AllDigits(std::string_view text) {

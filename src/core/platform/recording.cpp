@@ -266,6 +266,19 @@ Recording FinishRecording(bool returned, std::uint64_t tick, int code, bool bann
   return recording;
 }
 
+Recording RecordingSoFar(std::uint64_t tick, int code, bool banner) {
+  Recording recording = session.out;
+  RecordingEnd& end = recording.end;
+  end.kind = session.inCall ? EndKind::InCall : EndKind::Elsewhere;
+  end.at = session.at;
+  end.tick = tick;
+  end.exitCode = code;
+  end.banner = banner;
+  end.maxPolls = session.maxPolls;
+  end.hash = StateHash(DigestOfFormat(recording.format));
+  return recording;
+}
+
 void ResetRecordingState() {
   session = Session{};
   stateDigest = nullptr;

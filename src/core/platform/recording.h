@@ -59,6 +59,11 @@ std::optional<std::string> FinishPlayback(bool returned);
 // was printed, and the line it printed on stderr): the whole recording.
 Recording FinishRecording(bool returned, std::uint64_t tick, int code, bool banner,
                           const std::string& message);
+// The recording of the run so far, as it would be had a host ended the run here, in the wait
+// or poll the logic is in (a window closed now), at `tick`, with `code` and `banner`; the
+// recording goes on. For a host whose own code runs while the logic waits (the browser's
+// page), to keep the run before it has ended.
+Recording RecordingSoFar(std::uint64_t tick, int code, bool banner);
 // WaitTicks calls since the start of the run.
 std::uint64_t WaitsSoFar();
 // Ends any recording or playback and forgets its state (between tests).
