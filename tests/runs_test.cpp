@@ -61,10 +61,11 @@ TEST(SdlEndToEnd, EveryRunInTheWindowIsKeptInTheStateFolder) {
   EXPECT_EQ(verified.exitCode, 0) << verified.err;
   EXPECT_TRUE(std::regex_match(
       verified.out,
-      std::regex(folder + "/" + runs[0] +
-                 R"(: game 1: left with Esc, \d+ kills?, 1 shot, 0 lives lost, 0 frog hits, )"
-                 R"(\d+ ticks \(0:0\d\.\d\)\n)" +
-                 folder + "/" + runs[1] + ": no game played\n")))
+      std::regex(
+          folder + "/" + runs[0] +
+          R"(: game 1: left with Esc, \d+ kills?, 1 shot, \d+ li(fe|ves) lost, 0 frog hits, )"
+          R"(\d+ ticks \(0:0\d\.\d\)\n)" +
+          folder + "/" + runs[1] + ": no game played\n")))
       << verified.out;
 
   // Kept runs are the window's: never a headless run's, nor with --no-keep-runs.

@@ -108,10 +108,12 @@ std::optional<std::string> WriteRun(const std::string& folder, std::time_t start
 std::vector<std::string> ListRuns(const std::string& folder) {
   std::vector<std::pair<RunName, std::string>> runs;
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
+  // (Stepped by hand: a range-for's step throws on an error.)
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
     const auto run = ParseRunName(name);
-    if (run && entry.is_regular_file(ec)) runs.emplace_back(*run, name);
+    std::error_code type;
+    if (run && it->is_regular_file(type)) runs.emplace_back(*run, name);
   }
   std::sort(runs.begin(), runs.end());
   std::vector<std::string> names;

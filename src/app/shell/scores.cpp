@@ -241,10 +241,16 @@ std::vector<VerifiedRun> VerifyFolder(const std::string& folder,
                                       std::vector<std::string>* warnings) {
   std::vector<std::string> paths;
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    if (entry.path().extension() == ".rec" && entry.is_regular_file(ec)) {
-      paths.push_back(entry.path().string());
+  // (Stepped by hand: a range-for's step throws on an error.)
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type;
+    if (it->path().extension() == ".rec" && it->is_regular_file(type)) {
+      paths.push_back(it->path().string());
     }
+  }
+  // A folder not made yet holds no runs; one that cannot be read is said.
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    warnings->push_back("cannot read the runs folder " + folder + ": " + ec.message());
   }
   std::sort(paths.begin(), paths.end());
 
