@@ -3,6 +3,7 @@
 // good, damaged and foreign files, its cache; and the folder's pruning, which keeps every run
 // that stands in a table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -200,6 +201,15 @@ TEST_F(Scores, TheCacheAnswersForTheSameBytesOnly) {
   WriteFile(cachePath, "mukha verified runs, cache 1, program 0, logic 0\nnonsense\n");
   EXPECT_EQ(RunScores().out, replaced.out);
   EXPECT_NE(ReadFile(cachePath).find("mukha verified runs"), std::string::npos);
+
+  // A FIFO in the cache's place is neither read (which would wait for a writer) nor written.
+  fs::remove(cachePath);
+  ASSERT_EQ(mkfifo(cachePath.c_str(), 0600), 0);
+  const RunResult fifo = RunScores();
+  EXPECT_EQ(fifo.out, replaced.out);
+  EXPECT_NE(fifo.err.find("cannot keep what was verified: " + cachePath + ": not a file"),
+            std::string::npos)
+      << fifo.err;
 }
 
 // A file that desynchronises is skipped with its line, from the cache as well.

@@ -109,9 +109,23 @@ bool ReadCacheLine(const std::string& line, Cache* cache) {
   return true;
 }
 
+// Far more than the lines of every run a folder keeps.
+constexpr std::uintmax_t MaxCacheBytes = 16u << 20;
+
+// Only a regular file is the cache: a FIFO or a device in its place would hang the reader or
+// never end.
+bool CacheIsAFile(const std::string& path) {
+  const OutputTarget target = ResolveOutput(path);
+  return target.kind == OutputTarget::NewFile || target.kind == OutputTarget::RegularFile;
+}
+
 Cache ReadCache(const std::string& path) {
   Cache cache;
-  if (path.empty()) return cache;
+  std::error_code ec;
+  if (path.empty() || ResolveOutput(path).kind != OutputTarget::RegularFile ||
+      fs::file_size(path, ec) > MaxCacheBytes || ec) {
+    return cache;
+  }
   std::ifstream in(path);
   std::string line;
   if (!std::getline(in, line) || line != CacheHeader()) return {};
@@ -127,6 +141,7 @@ std::optional<std::string> WriteCache(const std::string& path, const Cache& cach
     text += CacheLine(key, result);
   std::error_code ec;
   fs::create_directories(fs::path(path).parent_path(), ec);
+  if (!CacheIsAFile(path)) return path + ": not a file";
   return WriteOutputFile(
       path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
