@@ -1,5 +1,6 @@
 // The runs the page keeps: a game played by keys stands in the page's tables after a reload
-// (the run so far, kept as the page went, verified at the next start); a run ended by EXIT is
+// (the run so far, kept as the page went, verified at the next start, even when the store
+// lost the page's last write); a run ended by EXIT is
 // kept whole and downloads as the file the desktop writes, which the native program verifies
 // to the page's own line; a desktop recording dropped on the page is verified and played back.
 import assert from 'node:assert/strict';
@@ -45,6 +46,9 @@ describe('the runs kept in the page', {concurrency: true}, () => {
   test('a game played by keys stands in the tables after a reload', async () => {
     const page = await openPage(browser, server.url, '');
     await playAGame(page);
+    // The store's writes as the page goes are lost here, as one begun then may be: the next
+    // page has the run all the same.
+    await page.evaluate(() => { IDBObjectStore.prototype.put = () => {}; });
     await page.reload();
     await verified(page);
     const runs = await page.evaluate(() => window.mukha.runs());

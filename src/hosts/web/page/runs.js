@@ -12,6 +12,10 @@ var mukhaRuns = (function () {
   const Kept = 20, Rows = 10, SoFarMs = 10000;
   const TickHz = 1193182 / 65536;
   const PlayKey = 'mukha.play';  // sessionStorage: the recording to play after the reload
+  // localStorage: the run so far as the page was hidden or left. A write into IndexedDB begun
+  // as the page goes may land after the next page has read the store, or not at all; this one
+  // is there at once, and the next page takes it into the store.
+  const LeftKey = 'mukha.left';
 
   const $ = (id) => document.getElementById(id);
   let db = null;         // the IndexedDB database; null where the browser refuses storage
@@ -81,14 +85,59 @@ var mukhaRuns = (function () {
     return !run.verdict || run.verdict.program !== program;
   }
 
-  // The run so far, kept under this page's name (while the program waits).
-  function keepSoFar() {
+  function toBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }
+
+  function fromBase64(text) {
+    return Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  }
+
+  // The run so far, kept under this page's name (while the program waits); `leaving` as the
+  // page is hidden or goes, when it is also put where the next page finds it at once.
+  function keepSoFar(leaving) {
     if (!current || !hooks.live()) return;
     const size = _mukha_run_so_far();
     if (!size || size === lastSize) return;
     lastSize = size;
     const p = _mukha_buffer(-1);
-    remember({name: current, bytes: HEAPU8.slice(p, p + size), verdict: null});
+    const run = {name: current, bytes: HEAPU8.slice(p, p + size), verdict: null};
+    if (leaving === true && db) {
+      try {
+        localStorage.setItem(LeftKey, JSON.stringify({name: run.name, data: toBase64(run.bytes)}));
+      } catch (e) { /* too large or no storage: the store alone has it */ }
+    }
+    remember(run);
+  }
+
+  // The run a page left behind in localStorage, into the store, unless the store holds as
+  // much of it already.
+  function takeLeft() {
+    let left = null;
+    try {
+      left = JSON.parse(localStorage.getItem(LeftKey));
+      localStorage.removeItem(LeftKey);
+    } catch (e) { /* nothing left */ }
+    if (!left || typeof left.name !== 'string' || typeof left.data !== 'string' ||
+        order(left.name) === left.name) {
+      return;
+    }
+    let bytes;
+    try {
+      bytes = fromBase64(left.data);
+    } catch (e) {
+      return;
+    }
+    const have = runs.find((r) => r.name === left.name);
+    if (have && have.bytes.length >= bytes.length) return;
+    const run = {name: left.name, bytes, verdict: null};
+    if (have) runs[runs.indexOf(have)] = run;
+    else runs.push(run);
+    write(run);
   }
 
   function remember(run) {
@@ -266,13 +315,9 @@ var mukhaRuns = (function () {
   function play(file) {
     file.arrayBuffer().then((buffer) => {
       const bytes = new Uint8Array(buffer);
-      let text = '';
-      for (let i = 0; i < bytes.length; i += 0x8000) {
-        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-      }
       try {
-        keepSoFar();
-        sessionStorage.setItem(PlayKey, JSON.stringify({name: file.name, data: btoa(text)}));
+        keepSoFar(true);
+        sessionStorage.setItem(PlayKey, JSON.stringify({name: file.name, data: toBase64(bytes)}));
       } catch (e) {
         $('runline').textContent = file.name + ': too large to play here';
         return;
@@ -290,7 +335,7 @@ var mukhaRuns = (function () {
       sessionStorage.removeItem(PlayKey);
     } catch (e) { /* nothing to play */ }
     if (!wanted || typeof wanted.data !== 'string') return null;
-    const bytes = Uint8Array.from(atob(wanted.data), (c) => c.charCodeAt(0));
+    const bytes = fromBase64(wanted.data);
     const file = /^[A-Za-z0-9._-]{1,64}$/.test(wanted.name) && !/^\.+$/.test(wanted.name)
                  ? wanted.name : 'recording.rec';
     return {file, name: String(wanted.name), bytes};
@@ -320,8 +365,8 @@ var mukhaRuns = (function () {
         e.preventDefault();
         if (e.dataTransfer && e.dataTransfer.files.length) play(e.dataTransfer.files[0]);
       });
-      document.addEventListener('visibilitychange', () => document.hidden && keepSoFar());
-      window.addEventListener('pagehide', keepSoFar);
+      document.addEventListener('visibilitychange', () => document.hidden && keepSoFar(true));
+      window.addEventListener('pagehide', () => keepSoFar(true));
       setInterval(keepSoFar, SoFarMs);
     },
     isOpen: () => open,
@@ -333,6 +378,7 @@ var mukhaRuns = (function () {
         return readAll();
       }).then((all) => {
         runs = all.filter((r) => r && typeof r.name === 'string' && r.bytes instanceof Uint8Array);
+        if (db) takeLeft();
         runs.sort((a, b) => (order(a.name) < order(b.name) ? -1 : 1));
         current = nameAt(new Date(), new Set(runs.map((r) => r.name)));
         done();
