@@ -66,6 +66,18 @@ constexpr Setting Table[] = {
     {.key = "screenshot-as-seen",
      .value = Flag{&WindowSettings::screenshotAsSeen},
      .manual = "F12 also writes the picture as seen"},
+    {.key = "runs-folder",
+     .value = Folder{&WindowSettings::runsFolder},
+     .option = "--runs-folder",
+     .help = "Keep the window's runs in FOLDER, and take --scores from there, instead of "
+             "~/.local/state/mukha/runs",
+     .example = "~/.local/state/mukha/runs",
+     .group = RunsGroup},
+    {.key = "keep-runs",
+     .value = Flag{&WindowSettings::keepRuns},
+     .option = "--no-keep-runs",
+     .help = "Keep no recording of the window's runs",
+     .group = RunsGroup},
 };
 
 // Lets one std::visit take a lambda for each kind.

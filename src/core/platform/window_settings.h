@@ -41,6 +41,10 @@ struct WindowSettings {
   // shell puts the pictures folder here for a player who names none.
   std::string screenshotFolder;
   bool screenshotAsSeen = false;
+  // Where the window's runs are kept (the state folder's if empty), and whether they are:
+  // settings of the shell, which records the run; the host never reads them.
+  std::string runsFolder;
+  bool keepRuns = true;
 
   // What the shell draws for the host.
   RgbaPicture icon;  // the window's icon; the desktop's default when empty
