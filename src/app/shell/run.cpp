@@ -21,6 +21,7 @@
 #include "program/logic_version.h"
 #include "program/main_loop.h"
 #include "shell/errors.h"
+#include "shell/key_map.h"
 #include "shell/script.h"
 #include "shell/standard_descriptors.h"
 #include "shell/version.h"
@@ -186,6 +187,7 @@ int Run(int argc, char** argv, Frontend& frontend) {
   Options options;
   if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
   frontend.Configure(&options);
+  if (options.printKeys) return PrintKeys(options.window);
   Timeline timeline;
   if (auto code = PrepareRun(options, timeline)) return *code;
 
