@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "sdl/keymap.h"
+#include "shell/key_map.h"
 #include "support/keystroke_code.h"
 
 namespace mukha {
@@ -165,6 +166,34 @@ TEST(SdlKeymap, TextIsReadAsUtf8WithStrayBytesReplaced) {
   const char* cut = "\xd0";  // a sequence cut short ends at the terminator
   EXPECT_EQ(NextUtf8(&cut), U'\xFFFD');
   EXPECT_EQ(NextUtf8(&cut), U'\0');
+}
+
+// The settings file takes SDL's names of keys and buttons for the keys and buttons SDL
+// gives those names: each of our keys by its SDL name, and no SDL name for another key.
+TEST(SdlKeymap, SdlsNamesFindTheirKeysAndButtons) {
+  for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+    const std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+    if (name.empty()) continue;
+    const auto found = FindInput(InputKind::Keyboard, name);
+    // SDL has a second Return (158) and a Menu key of its own (118) that PC keyboards lack;
+    // the names go to the keys a PC has. "," separates the names of a value: "Comma".
+    if (code == SDL_SCANCODE_RETURN2 || code == SDL_SCANCODE_MENU || code == SDL_SCANCODE_COMMA) {
+      continue;
+    }
+    if (found) {
+      EXPECT_EQ(found->code, code) << name;
+    }
+    if (InputName(InputKind::Keyboard, {static_cast<std::uint16_t>(code), 0}).starts_with("Key ")) {
+      continue;
+    }
+    EXPECT_EQ(found, (Input{static_cast<std::uint16_t>(code), 0})) << name;
+  }
+  for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+    const char* name =
+        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+    EXPECT_EQ(FindInput(InputKind::Gamepad, name), (Input{static_cast<std::uint16_t>(button), 0}))
+        << name;
+  }
 }
 
 // A stick's axis presses at PressAt and lets go only below ReleaseAt.
