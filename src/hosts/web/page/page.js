@@ -1,5 +1,5 @@
 // The page's side of the browser host, bundled into mukha.js ahead of the program after the
-// other parts of the page (address.js, sound.js, layout.js, input.js, touch.js): the
+// other parts of the page (address.js, sound.js, layout.js, input.js, keys.js, touch.js): the
 // program's start from the address, its waits, the events it takes, the canvas, the pause
 // while the tab is hidden or the window has lost the focus, what the page shows when the
 // program ends, and the offline copy of the site. web_host.cpp calls into `mukhaPage`; the
@@ -21,6 +21,8 @@ var mukhaPage = (function () {
   let canvas = null, context = null;
   let image = null;  // the ImageData over the host's pixels
   let line = null;   // the command line from the address
+  let paused = false;  // as the host last said
+  let heldByKeys = false;  // the keys dialog paused the game
 
   function stored() {
     let v = null, m = false;
@@ -149,6 +151,18 @@ var mukhaPage = (function () {
       running: () => running,
     });
     mukhaTouch.setUp();
+    // The keys dialog pauses the game while it is open, and resumes it if it paused it.
+    mukhaKeys.setUp({
+      hold(on) {
+        if (on && live && running && !paused) {
+          heldByKeys = true;
+          queue(PauseKey);
+        } else if (!on && heldByKeys) {
+          heldByKeys = false;
+          if (live && running && paused) queue(PauseKey);
+        }
+      },
+    });
     window.addEventListener('pointerdown', (e) => {
       startSound();
       if (e.pointerType === 'touch' && running) mukhaTouch.show();
@@ -360,9 +374,10 @@ var mukhaPage = (function () {
       canvas.hidden = !graphics;
       if (graphics) mukhaLayout.fit();
     },
-    setPaused(paused) {
-      document.title = paused ? 'mukha (paused)' : 'mukha';
-      $('pause-button').setAttribute('aria-pressed', paused ? 'true' : 'false');
+    setPaused(on) {
+      paused = on;
+      document.title = on ? 'mukha (paused)' : 'mukha';
+      $('pause-button').setAttribute('aria-pressed', on ? 'true' : 'false');
     },
     // The host is made: from now on it may be called.
     hostReady(v, m) {
