@@ -112,8 +112,11 @@ FileSettings ParseSettings(std::string_view text, const std::string& path,
                            std::to_string(first->second) + "); the last line counts");
       }
     }
+    // One warning a line, whatever it has to say.
+    std::string said;
     for (const std::string& problem : problems)
-      warnings->push_back(path + ":" + std::to_string(number) + ": " + problem);
+      said += (said.empty() ? "" : "; ") + problem;
+    if (!said.empty()) warnings->push_back(path + ":" + std::to_string(number) + ": " + said);
   }
   return file;
 }
