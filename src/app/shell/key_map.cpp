@@ -276,8 +276,10 @@ std::string InputName(InputKind kind, Input input) {
 
 std::string InputNames(InputKind kind, const std::vector<Input>& inputs) {
   std::string list;
-  for (const Input& input : inputs)
-    list += (list.empty() ? "" : ", ") + InputName(kind, input);
+  for (const Input& input : inputs) {
+    if (!list.empty()) list += ", ";
+    list += InputName(kind, input);
+  }
   return list;
 }
 
@@ -346,7 +348,8 @@ bool ReadInputs(InputKind kind, Action action, std::string_view key, std::string
   }
   map->Of(action) = inputs;
   for (std::size_t i = 0; i < takings.size(); ++i) {
-    *note += (i == 0 ? "" : "; ") + takings[i];
+    if (i > 0) *note += "; ";
+    *note += takings[i];
   }
   for (const Action other : emptied) {
     std::vector<Input>& theirs = map->Of(other);

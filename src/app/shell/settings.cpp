@@ -114,8 +114,10 @@ FileSettings ParseSettings(std::string_view text, const std::string& path,
     }
     // One warning a line, whatever it has to say.
     std::string said;
-    for (const std::string& problem : problems)
-      said += (said.empty() ? "" : "; ") + problem;
+    for (const std::string& problem : problems) {
+      if (!said.empty()) said += "; ";
+      said += problem;
+    }
     if (!said.empty()) warnings->push_back(path + ":" + std::to_string(number) + ": " + said);
   }
   return file;
