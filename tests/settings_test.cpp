@@ -26,6 +26,7 @@ TEST(SettingsTest, ReadsEveryKeyAndWarnsOncePerBadLineWithItsNumber) {
       "integer = yes\nfullscreen = no\nmute = on\nfocus-pause = off\n"
       "arcade-controls = true\nvolume = 80\nrepeat-rate = desktop\n"
       "screenshot-folder = /tmp/shots\nscreenshot-as-seen = yes\n"
+      "runs-folder = ~/runs\nkeep-runs = no\n"
       "\n",
       "m.conf", &warnings);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
@@ -48,6 +49,8 @@ TEST(SettingsTest, ReadsEveryKeyAndWarnsOncePerBadLineWithItsNumber) {
   EXPECT_TRUE(file.Sets("repeat-rate")) << "'desktop' sets the desktop's repeat";
   EXPECT_EQ(v.screenshotFolder, "/tmp/shots");
   EXPECT_EQ(v.screenshotAsSeen, true);
+  EXPECT_EQ(v.runsFolder, "~/runs");
+  EXPECT_EQ(v.keepRuns, false);
 
   const struct {
     const char* text;

@@ -136,6 +136,18 @@ constexpr Setting Table[] = {
      .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Screenshot},
      .manual = "as key.screenshot",
      .example = "Touchpad"},
+    {.key = "runs-folder",
+     .value = Folder{&WindowSettings::runsFolder},
+     .option = "--runs-folder",
+     .help = "Keep the window's runs in FOLDER, and take --scores from there, instead of "
+             "~/.local/state/mukha/runs",
+     .example = "~/.local/state/mukha/runs",
+     .group = RunsGroup},
+    {.key = "keep-runs",
+     .value = Flag{&WindowSettings::keepRuns},
+     .option = "--no-keep-runs",
+     .help = "Keep no recording of the window's runs",
+     .group = RunsGroup},
 };
 
 // Lets one std::visit take a lambda for each kind.

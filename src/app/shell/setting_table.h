@@ -96,7 +96,13 @@ struct Setting {
   // The key of another setting whose option wins over this one too (the window's size gives
   // way to --scale).
   std::string_view yieldsTo = {};
+  // The group of --help its option stands in: the window's (WindowGroup) unless it says.
+  std::string_view group = {};
 };
+
+// The --help groups of the settings' options.
+inline constexpr std::string_view WindowGroup = "Window and sound";
+inline constexpr std::string_view RunsGroup = "Runs kept and verified";
 
 // Every setting, in the order of --help and of the documents' lists.
 std::span<const Setting> AllSettings();
