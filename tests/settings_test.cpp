@@ -30,7 +30,11 @@ TEST(SettingsTest, ReadsEveryKeyAndWarnsOncePerBadLineWithItsNumber) {
       "\n",
       "m.conf", &warnings);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
-  EXPECT_EQ(file.set.size(), AllSettings().size()) << "every key of the table";
+  const auto maps = std::count_if(AllSettings().begin(), AllSettings().end(), [](const auto& s) {
+    return std::holds_alternative<Inputs>(s.value);
+  });
+  EXPECT_EQ(file.set.size(), AllSettings().size() - static_cast<std::size_t>(maps))
+      << "every key of the table but the maps' (key_map_test.cpp)";
   const WindowSettings& v = file.values;
   EXPECT_EQ(v.scale, 4);
   EXPECT_EQ(v.windowSize, std::make_pair(1000, 750));

@@ -207,13 +207,13 @@ describe('the page', {concurrency: true}, () => {
     const page = await openPage(browser, server.url, 'seed=1');
     await waitForTick(page, 2);
     const reached = [];
-    for (let i = 0; i < 4; ++i) {
+    for (let i = 0; i < 5; ++i) {
       await page.keyboard.press('Tab');
       reached.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(reached, ['mute', 'volume', 'fullscreen', 'runs-button']);
+    assert.deepEqual(reached, ['mute', 'volume', 'fullscreen', 'keys-button', 'runs-button']);
     // Enter on the focused mute button mutes.
-    for (let i = 0; i < 3; ++i) await page.keyboard.press('Shift+Tab');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Enter');
     assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
     await page.context().close();

@@ -47,6 +47,10 @@ constexpr const char* Footer =
     "Gamepad: d-pad or left stick = arrows, south button = Space, west = Enter,\n"
     "east or Back = Esc, Start = pause.\n"
     "\n"
+    "These are the defaults: lines such as 'key.fire = Left Ctrl' and\n"
+    "'gamepad.fire = South, Right Trigger' in the settings file change them, and\n"
+    "--keys prints the keys in effect.\n"
+    "\n"
     "Settings file: 'key = value' lines, '#' comments; see mukha(6).\n";
 
 // Breaks `text` into lines of at most `width` characters at spaces.
@@ -439,6 +443,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   AddRecordingOptions(app, options, &texts);
   AddRunsOptions(app, options, &texts);
   app.option_defaults()->group("Other");
+  AddFlag(app, "--keys", options->printKeys,
+          "Print the keys and gamepad buttons of each action, as the settings file sets them, "
+          "and exit");
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string("mukha ") + ProgramVersion,
                        "Print the version and exit");

@@ -36,6 +36,9 @@ struct Options {
   // table (setting_table.h), from the command line and, under it, the settings file.
   WindowSettings window;
 
+  // --keys: print the keys and buttons of each action (after the settings file) and exit.
+  bool printKeys = false;
+
   // The settings file: its path (the default one if empty), or none at all.
   std::string configPath;
   bool noConfig = false;

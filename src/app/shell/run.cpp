@@ -19,6 +19,7 @@
 #include "program/logic_version.h"
 #include "program/main_loop.h"
 #include "shell/errors.h"
+#include "shell/key_map.h"
 #include "shell/recording_input.h"
 #include "shell/runs_folder.h"
 #include "shell/scores.h"
@@ -164,6 +165,7 @@ int Run(int argc, char** argv, Frontend& frontend) {
   if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
   if (!options.verifyPaths.empty()) return VerifyFiles(options.verifyPaths);
   frontend.Configure(&options);
+  if (options.printKeys) return PrintKeys(options.window);
   if (options.scores) return PrintScores(RunsFolder(options.window));
   Timeline timeline;
   if (auto code = PrepareRun(options, timeline)) return *code;

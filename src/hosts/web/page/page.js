@@ -1,8 +1,8 @@
 // The page's side of the browser host, bundled into mukha.js ahead of the program after the
-// other parts of the page (address.js, sound.js, layout.js, input.js, touch.js, runs.js): the
-// program's start from the address, its waits, the events it takes, the canvas, the pause
-// while the tab is hidden or the window has lost the focus, what the page shows when the
-// program ends, and the offline copy of the site. web_host.cpp calls into `mukhaPage`; the
+// other parts of the page (address.js, sound.js, layout.js, input.js, keys.js, touch.js,
+// runs.js): the program's start from the address, its waits, the events it takes, the
+// canvas, the pause while the tab is hidden or the window has lost the focus, what the page
+// shows when the program ends, and the offline copy of the site. web_host.cpp calls into `mukhaPage`; the
 // tests and measurements use `window.mukha`.
 var mukhaPage = (function () {
   'use strict';
@@ -21,7 +21,11 @@ var mukhaPage = (function () {
   let canvas = null, context = null;
   let image = null;  // the ImageData over the host's pixels
   let line = null;   // the command line from the address
-  let paused = false, heldByRuns = false;  // the host's pause; one the runs' panel asked for
+  let paused = false;  // the host's pause, as it last said
+  // The page's panels open that hold the game (the keys dialog, the runs' panel), and whether
+  // they paused it themselves: the first to open pauses it, the last to close resumes it.
+  const holders = new Set();
+  let heldByPanels = false;
 
   function stored() {
     let v = null, m = false;
@@ -43,6 +47,21 @@ var mukhaPage = (function () {
   function queue(kind, text) {
     events.push({kind, text});
     if (wakeUp) wakeUp();
+  }
+
+  // A panel of the page (`who`) opens (`on`) or closes: the game stands still while one is
+  // open, and goes on after the last if they paused it.
+  function hold(who, on) {
+    if (on) {
+      holders.add(who);
+      if (holders.size === 1 && live && !paused) {
+        heldByPanels = true;
+        queue(PauseKey);
+      }
+    } else if (holders.delete(who) && holders.size === 0 && heldByPanels) {
+      heldByPanels = false;
+      if (live) queue(PauseKey);
+    }
   }
 
   // Message hops: a wait ends in a message task rather than in its timer's, so that the
@@ -151,18 +170,10 @@ var mukhaPage = (function () {
       running: () => running && !mukhaRuns.isOpen(),
     });
     mukhaTouch.setUp();
+    mukhaKeys.setUp({hold: (on) => hold('keys', on)});
     mukhaRuns.setUp({
       live: () => live,
-      // The game stands still while the panel is open.
-      hold(on) {
-        if (on && live && !paused) {
-          heldByRuns = true;
-          queue(PauseKey);
-        } else if (!on && heldByRuns) {
-          heldByRuns = false;
-          if (live) queue(PauseKey);
-        }
-      },
+      hold: (on) => hold('runs', on),
     });
     window.addEventListener('pointerdown', (e) => {
       startSound();
