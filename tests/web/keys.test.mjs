@@ -2,20 +2,10 @@
 // no longer does, the map outlives a reload, a key taken from another action is said, and
 // the defaults come back.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, serveSite, waitForFly, waitForTick } from './support.mjs';
+import { describe, test } from 'node:test';
+import { siteInBrowser, waitForFly, waitForTick } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = siteInBrowser();
 
 const focused = (page) => page.evaluate(() =>
   document.activeElement.getAttribute('aria-label') || document.activeElement.id);
@@ -72,7 +62,7 @@ async function fires(page, key) {
 
 describe('the keys dialog', {concurrency: true}, () => {
   test('Z given to fire fires in a game instead of Space, after a reload too; the defaults come back', async () => {
-    const page = await openPage(browser, server.url, 'seed=1');
+    const page = await web.open('seed=1');
     await waitForTick(page, 2);
     await openDialog(page);
     // The game waits while the dialog is open.
@@ -113,7 +103,7 @@ describe('the keys dialog', {concurrency: true}, () => {
   });
 
   test('a key taken from another action is said; Esc while waiting keeps the keys', async () => {
-    const page = await openPage(browser, server.url, 'seed=1');
+    const page = await web.open('seed=1');
     await waitForTick(page, 2);
     await openDialog(page);
     await tabTo(page, 'Change the keys of fire');

@@ -8,20 +8,10 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { binary, launchBrowser, openPage, repo, serveSite, waitForFly, waitForTick } from './support.mjs';
+import { describe, test } from 'node:test';
+import { binary, repo, siteInBrowser, waitForFly, waitForTick } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = siteInBrowser();
 
 // Skips the title, starts a game, fires twice and leaves it with Esc; back in the menu.
 async function playAGame(page) {
@@ -44,7 +34,7 @@ const verified = (page) => page.waitForFunction(
 
 describe('the runs kept in the page', {concurrency: true}, () => {
   test('a game played by keys stands in the tables after a reload', async () => {
-    const page = await openPage(browser, server.url, '');
+    const page = await web.open('');
     await playAGame(page);
     // The store's writes as the page goes are lost here, as one begun then may be: the next
     // page has the run all the same.
@@ -77,7 +67,7 @@ describe('the runs kept in the page', {concurrency: true}, () => {
   });
 
   test('a run ended by EXIT downloads as the file the desktop verifies to the same line', async () => {
-    const page = await openPage(browser, server.url, '', {acceptDownloads: true});
+    const page = await web.open('', {acceptDownloads: true});
     await playAGame(page);
     for (const k of ['ArrowDown', 'ArrowDown', 'Enter']) {
       await page.keyboard.press(k);
@@ -108,7 +98,7 @@ describe('the runs kept in the page', {concurrency: true}, () => {
   test('a desktop recording dropped on the page is verified and played back', async () => {
     const golden = path.join(repo, 'tests/golden');
     const expected = fs.readFileSync(path.join(golden, 'exit.expected'), 'utf8');
-    const page = await openPage(browser, server.url, 'seed=4');
+    const page = await web.open('seed=4');
     await waitForTick(page, 10);
     const bytes = fs.readFileSync(path.join(golden, 'exit.rec')).toString('base64');
     await page.evaluate((data) => {

@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, serveSite, site, waitForTick } from './support.mjs';
+import { describe, test } from 'node:test';
+import { site, siteInBrowser, waitForTick } from './support.mjs';
 
 describe('the speaker module', () => {
   const Rate = 48000, Block = 128, Latency = 0.02;
@@ -65,20 +65,12 @@ describe('the speaker module', () => {
 });
 
 describe('the page\'s sound', {concurrency: true}, () => {
-  let server, browser;
-  before(async () => {
-    server = await serveSite();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    server?.close();
-  });
+  const web = siteInBrowser();
 
   const state = (page) => page.evaluate(() => [window.mukha.audio().state(), window.mukha.audio().ctx.state]);
 
   test('silence suspends the context; the next tone wakes it and plays from its start', async () => {
-    const page = await openPage(browser, server.url, 'seed=1');
+    const page = await web.open('seed=1');
     await waitForTick(page, 1);
     await page.mouse.click(10, 10);
     // The title is silent: once the worklet has run, the context is suspended.
@@ -130,7 +122,7 @@ describe('the page\'s sound', {concurrency: true}, () => {
   });
 
   test('EXIT closes the sound', async () => {
-    const page = await openPage(browser, server.url, 'seed=1&script=30+Esc;250+Down;251+Down;252+Enter');
+    const page = await web.open('seed=1&script=30+Esc;250+Down;251+Down;252+Enter');
     await waitForTick(page, 1);
     await page.keyboard.press('x');  // a key the title ignores starts the sound
     await page.waitForSelector('#banner:not([hidden])', {timeout: 20000});
