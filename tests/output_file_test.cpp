@@ -23,15 +23,6 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The names in `dir`, hidden ones included.
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(OutputFile, ReplacesTheFileAtTheEndOfItsLinksAndKeepsTheLinks) {
   const TempDir dir;
   fs::create_directory(dir / "dotfiles");
@@ -61,8 +52,8 @@ TEST(OutputFile, ReplacesTheFileAtTheEndOfItsLinksAndKeepsTheLinks) {
   struct stat st {};
   ASSERT_EQ(stat((dir / "dotfiles/real.conf").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(Names(dir / "dotfiles"), (std::vector<std::string>{"new.conf", "real.conf"}));
-  EXPECT_EQ(Names(dir.Path()),
+  EXPECT_EQ(FileNames(dir / "dotfiles"), (std::vector<std::string>{"new.conf", "real.conf"}));
+  EXPECT_EQ(FileNames(dir.Path()),
             (std::vector<std::string>{"chain", "dangling", "dotfiles", "link", "plain.txt"}));
 }
 
@@ -107,7 +98,7 @@ TEST(OutputFile, AFailedWriteLeavesNothingAndTheOlderFileWhole) {
     std::fputs(big.c_str(), trace.Stream());
     EXPECT_FALSE(trace.Commit(&error));
   }
-  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"old.txt"});
+  EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"old.txt"});
   EXPECT_EQ(ReadFile(dir / "old.txt"), "older\n");
 
   const OutputNodes nodes(dir / "nodes");

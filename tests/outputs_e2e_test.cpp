@@ -37,15 +37,6 @@ std::vector<std::string> GameWith(const TempDir& dir, const std::string& option,
   return args;
 }
 
-// The names in `dir`, hidden ones included.
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 const char* const OutputOptions[] = {"--record", "--screenshot", "--trace-sound"};
 
 // Through a link the link's target is written and the link kept; a link to nothing makes its
@@ -70,7 +61,7 @@ TEST(Outputs, OntoALinkAFifoADeviceOrAFolder) {
     }
     EXPECT_EQ(ReadFile(dir / "dotfiles/kept"), expected) << option;
     EXPECT_EQ(ReadFile(dir / "dotfiles/made"), expected) << option;
-    EXPECT_EQ(Names(dir / "dotfiles"), (std::vector<std::string>{"kept", "made"})) << option;
+    EXPECT_EQ(FileNames(dir / "dotfiles"), (std::vector<std::string>{"kept", "made"})) << option;
 
     const OutputNodes nodes(dir / "nodes");
     std::string fromFifo;
@@ -121,7 +112,7 @@ TEST(Outputs, AFullDiskLeavesNoEmptyOrHalfFile) {
       EXPECT_EQ(run.err.rfind("mukha: " + option + ": cannot write ", 0), 0u) << run.err;
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"game.txt", "older"})) << option;
+    EXPECT_EQ(FileNames(dir.Path()), (std::vector<std::string>{"game.txt", "older"})) << option;
     EXPECT_EQ(ReadFile(dir / "older"), "older") << option;
 
     const OutputNodes nodes(dir / "nodes");

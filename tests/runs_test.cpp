@@ -25,14 +25,6 @@ namespace fs = std::filesystem;
 
 const std::string Golden = std::string(MUKHA_TEST_DATA) + "/../golden/";
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Two runs in the window, each recorded from start-up: a game left with Esc, then EXIT; and
 // EXIT at once. Each leaves its file, which verifies. The scripted Escs skip the title and its
 // redraw, so both take about ten seconds.
@@ -53,7 +45,7 @@ TEST(SdlEndToEnd, EveryRunInTheWindowIsKeptInTheStateFolder) {
   const std::string folder = scratch / "state/mukha/runs";
   const std::vector<std::string> runs = ListRuns(folder);
   ASSERT_EQ(runs.size(), 2u);
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{runs.begin(), runs.end()}))
+  EXPECT_EQ(FileNames(folder), (std::vector<std::string>{runs.begin(), runs.end()}))
       << "nothing else in the folder";
   for (const std::string& name : runs)
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(mukha-\d{8}-\d{6}(-\d+)?\.rec)"))) << name;

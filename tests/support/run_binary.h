@@ -56,6 +56,9 @@ class TempDir {
   std::string path_;
 };
 
+// The names in the folder `dir`, hidden ones included, sorted.
+std::vector<std::string> FileNames(const std::string& dir);
+
 // Sets (or with no value, removes) one variable of this process's environment and puts the
 // old state back when it goes out of scope.
 class ScopedEnv {
