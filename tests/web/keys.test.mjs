@@ -3,7 +3,7 @@
 // the defaults come back.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { siteInBrowser, waitForFly, waitForTick } from './support.mjs';
+import { siteInBrowser, startGame, waitForTick } from './support.mjs';
 
 const web = siteInBrowser();
 
@@ -24,15 +24,6 @@ async function openDialog(page) {
 }
 
 const keysOf = (page, action) => page.textContent('#keys-of-' + action);
-
-// Skips the title with Esc and starts a game with Enter; returns once the fly has risen.
-async function startGame(page) {
-  await waitForTick(page, 30);
-  await page.keyboard.press('Escape');
-  await waitForTick(page, 224);
-  await page.keyboard.press('Enter');
-  await waitForFly(page);
-}
 
 // The status bar's ammunition, as its pixels.
 const ammo = (page) => page.evaluate(() => {

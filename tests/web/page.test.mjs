@@ -8,22 +8,13 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { canvasRgb, differingPixels, flyTop, headlessShots, openPage, pngRgb, site, siteInBrowser,
-         waitForFly, waitForTick } from './support.mjs';
+         startGame, waitForTick } from './support.mjs';
 
 const web = siteInBrowser();
 
 const ticks = (page) => page.evaluate(() => window.mukha.ticks());
 const key = (page, k, code) => page.evaluate(({k, code}) => window.dispatchEvent(
     new KeyboardEvent('keydown', {key: k, code, bubbles: true})), {k, code});
-
-// Skips the title with Esc and starts a game with Enter; returns once the fly has risen.
-async function startGame(page) {
-  await waitForTick(page, 30);
-  await page.keyboard.press('Escape');
-  await waitForTick(page, 224);
-  await page.keyboard.press('Enter');
-  await waitForFly(page);
-}
 
 describe('the page', {concurrency: true}, () => {
   test('Esc ends the title at once, typed or scripted', async () => {

@@ -248,6 +248,15 @@ export async function waitForFly(page, timeoutMs = 20000) {
   await page.waitForTimeout(150);
 }
 
+// Skips the title with Esc and starts a game with Enter; returns once the fly has risen.
+export async function startGame(page) {
+  await waitForTick(page, 30);
+  await page.keyboard.press('Escape');
+  await waitForTick(page, 224);
+  await page.keyboard.press('Enter');
+  await waitForFly(page);
+}
+
 // The fly's middle column in play, from the Screen.
 export async function flyMiddle(page) {
   return page.evaluate(() => {
