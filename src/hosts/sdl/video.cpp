@@ -85,11 +85,14 @@ bool VideoOutput::Open(const WindowSettings& settings, std::string* error) {
     return false;
   }
   windowId_ = SDL_GetWindowID(window_);
-  const Rect minimum = MinimumWindowSize(settings.aspect);
-  SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
-  SetIcon(settings.icon);
   if (gpu && !OpenRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
+}
+
+void VideoOutput::FinishWindow() {
+  const Rect minimum = MinimumWindowSize(settings_->aspect);
+  SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
+  SetIcon(settings_->icon);
 }
 
 bool VideoOutput::OpenRenderer() {
@@ -235,6 +238,7 @@ void VideoOutput::Present() {
   if (full) TilesWritten = {};
   shownDac_ = Dac();
   drawAll_ = sizeChanged_ = exposed_ = bandsKnown_ = false;
+  presented_ = true;
 }
 
 void VideoOutput::FindBands() {
