@@ -93,6 +93,7 @@ void VideoOutput::FinishWindow() {
   const Rect minimum = MinimumWindowSize(settings_->aspect);
   SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
   SetIcon(settings_->icon);
+  RefreshInterval();
 }
 
 bool VideoOutput::OpenRenderer() {
@@ -137,9 +138,10 @@ void VideoOutput::Show() {
   if (!shownOnce_ && settings_->fullscreen) ToggleFullscreen();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  // The first frame is never held back; its display's refresh is asked for after it.
+  if (presented_) RefreshInterval();
   shown_ = shownOnce_ = true;
   drawAll_ = sizeChanged_ = true;
-  RefreshInterval();
 }
 
 void VideoOutput::Hide() {

@@ -28,7 +28,8 @@ class VideoOutput {
 
   // Creates the window, hidden; false with a one-line reason in *error.
   bool Open(const WindowSettings& settings, std::string* error);
-  // What the window's first picture need not wait for: its least size and its icon.
+  // What the window's first picture need not wait for: its least size, its icon and the
+  // display's refresh interval.
   void FinishWindow();
 
   void Show();
