@@ -45,6 +45,8 @@ cc -O2 -Wall -Wextra bench/reference_presenter.c $(pkg-config --cflags --libs sd
 cc -O2 -Wall -Wextra bench/process_cpu.c -o "$BUILD/process-cpu"
 cc -O2 -Wall -Wextra -shared -fPIC bench/first_frame.c -o "$BUILD/first-frame.so" -ldl
 LOGS=$(mktemp -d)
+# Each window's run is kept as a player's is, into a state folder of the bench's own.
+export XDG_STATE_HOME=$LOGS/state
 RAW=${RAW:-$LOGS/raw.txt}
 : >"$RAW"
 STARTED=()

@@ -21,6 +21,8 @@ cmake --build "$BUILD" --target mukha >/dev/null
 cc -O2 -Wall -Wextra bench/key_latency.c -o "$BUILD/key-latency" -lX11 -lXext -lXtst
 cc -O2 -Wall -Wextra -shared -fPIC bench/key_probe.c -o "$BUILD/key-probe.so" -ldl
 LOGS=$(mktemp -d)
+# Each window's run is kept as a player's is, into a state folder of the bench's own.
+export XDG_STATE_HOME=$LOGS/state
 STARTED=()
 cleanup() {
   local pid

@@ -50,7 +50,7 @@ mukha_layer(mukha_browser ROOT app FOLDERS app/browser LINKS mukha_shell mukha_w
 
 # The page's side of the host: its parts bundled into mukha.js ahead of the program, in this
 # order (each defines one object the later ones and web_host.cpp use).
-set(MUKHA_PAGE_PARTS address sound layout input touch page)
+set(MUKHA_PAGE_PARTS address sound layout input keys touch runs page)
 set(MUKHA_PAGE_FILES)
 set(MUKHA_PRE_JS)
 foreach(part IN LISTS MUKHA_PAGE_PARTS)

@@ -12,8 +12,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "shell/setting_table.h"
 #include "shell/settings.h"
 
 namespace {
@@ -65,10 +67,20 @@ std::size_t WarningLine(const std::string& warning) {
 }
 
 // Every setting the file sets holds one of its values: written on a line of its own and read
-// again, it reads as itself, with no warning.
+// again, it reads as itself, with no warning. The keys of an action stand in a map with the
+// other actions' keys: read again into that map, they change nothing and take nothing; an
+// action whose keys were all taken has none to write.
 void CheckValues(const mukha::FileSettings& file) {
   for (const mukha::Setting* setting : file.set) {
     const std::string value = mukha::Show(*setting, file.values);
+    if (std::holds_alternative<mukha::Inputs>(setting->value)) {
+      mukha::WindowSettings into = file.values;
+      std::string note;
+      Check(value.empty() ? !mukha::Read(*setting, value, &into, &note)
+                          : mukha::Read(*setting, value, &into, &note) && note.empty());
+      Check(into.keys == file.values.keys && into.buttons == file.values.buttons);
+      continue;
+    }
     std::vector<std::string> warnings;
     const mukha::FileSettings again =
         mukha::ParseSettings(std::string(setting->key) + " = " + value + "\n", Path, &warnings);

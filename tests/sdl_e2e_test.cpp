@@ -71,12 +71,13 @@ TEST(SdlEndToEnd, SettingsFileWarnsOnceAndWritesNothingUnchanged) {
   EXPECT_EQ(run.err, "mukha: " + dir + "/bad.conf:1: 'volume' wants 0 to 100, not 'loud'\n");
   EXPECT_EQ(ReadFile(dir + "/bad.conf"), "volume = loud\n");
 
-  const TempDir homeDir;
+  const TempDir homeDir, stateDir;
   const std::string home = homeDir.Path();
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--no-config", "--until", "30"}, {"--until", "30"}}) {
-    run = RunMukha(args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                          "XDG_CONFIG_HOME=" + home, "HOME=" + home});
+    run =
+        RunMukha(args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + home,
+                        "HOME=" + home, "XDG_STATE_HOME=" + stateDir.Path()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::is_empty(home)) << args.front();
   }

@@ -65,12 +65,21 @@ std::string ManualHeading(const Setting& setting) {
 
 // The README's settings file of the defaults, each setting but a flag with an option
 // described in a comment.
+// The maps of keys and buttons come under a heading each, with no comment of their own.
 std::string DefaultsFile() {
   std::string text =
       "# mukha's settings (the defaults); an option on the command line wins over them.\n";
+  std::optional<InputKind> heading;
   for (const Setting& setting : AllSettings()) {
     const std::string key(setting.key), value = Show(setting, SettingDefaults());
-    if (!IsFlag(setting) || setting.option.empty()) {
+    const auto* inputs = std::get_if<Inputs>(&setting.value);
+    if (inputs && heading != inputs->kind) {
+      heading = inputs->kind;
+      text += inputs->kind == InputKind::Keyboard
+                  ? "# The keys of each action, by their place on the keyboard (mukha(6) has\n"
+                    "# their names); a line replaces the action's keys.\n"
+                  : "# The gamepad's buttons of each action.\n";
+    } else if (!inputs && (!IsFlag(setting) || setting.option.empty())) {
       text += "# " + key + ": " + Described(setting, Plain) + "\n";
     }
     text += value.empty() ? "# " + key + " = " + std::string(setting.example) + "\n"

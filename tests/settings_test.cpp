@@ -26,10 +26,15 @@ TEST(SettingsTest, ReadsEveryKeyAndWarnsOncePerBadLineWithItsNumber) {
       "integer = yes\nfullscreen = no\nmute = on\nfocus-pause = off\n"
       "arcade-controls = true\nvolume = 80\nrepeat-rate = desktop\n"
       "screenshot-folder = /tmp/shots\nscreenshot-as-seen = yes\n"
+      "runs-folder = ~/runs\nkeep-runs = no\n"
       "\n",
       "m.conf", &warnings);
   EXPECT_TRUE(warnings.empty()) << warnings.front();
-  EXPECT_EQ(file.set.size(), AllSettings().size()) << "every key of the table";
+  const auto maps = std::count_if(AllSettings().begin(), AllSettings().end(), [](const auto& s) {
+    return std::holds_alternative<Inputs>(s.value);
+  });
+  EXPECT_EQ(file.set.size(), AllSettings().size() - static_cast<std::size_t>(maps))
+      << "every key of the table but the maps' (key_map_test.cpp)";
   const WindowSettings& v = file.values;
   EXPECT_EQ(v.scale, 4);
   EXPECT_EQ(v.windowSize, std::make_pair(1000, 750));
@@ -44,6 +49,8 @@ TEST(SettingsTest, ReadsEveryKeyAndWarnsOncePerBadLineWithItsNumber) {
   EXPECT_TRUE(file.Sets("repeat-rate")) << "'desktop' sets the desktop's repeat";
   EXPECT_EQ(v.screenshotFolder, "/tmp/shots");
   EXPECT_EQ(v.screenshotAsSeen, true);
+  EXPECT_EQ(v.runsFolder, "~/runs");
+  EXPECT_EQ(v.keepRuns, false);
 
   const struct {
     const char* text;

@@ -42,7 +42,7 @@ ln -s ../../dotfiles/mukha.conf "$work/config/mukha/mukha.conf"
 printf '5 Esc\n' >"$work/esc.txt"
 
 run() {
-  DISPLAY=:$1 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config \
+  DISPLAY=:$1 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state \
     "$binary" --no-focus-pause --script "$work/esc.txt" --until 300 \
     --screenshot "2:$work/ready-$2.png" >"$work/out-$2" 2>"$work/err-$2" &
   pids+=($!)

@@ -436,6 +436,8 @@ std::uint64_t HashScreen(std::uint64_t hash) {
 void OnGameEvent(GameEvent event) {
   Watch& w = *watch;
   switch (event) {
+    case GameEvent::GameStarts:
+      break;
     case GameEvent::PlayStarts:
       // A session that has run long ends here, between games, so that its script stays
       // within the ticks a script may name.

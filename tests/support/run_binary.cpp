@@ -27,9 +27,10 @@ std::string ReadFile(const std::string& path) {
 }
 
 const std::vector<std::string>& DummyDesktop() {
-  static const TempDir configHome;
+  static const TempDir configHome, stateHome;
   static const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                               "XDG_CONFIG_HOME=" + configHome.Path()};
+                                               "XDG_CONFIG_HOME=" + configHome.Path(),
+                                               "XDG_STATE_HOME=" + stateHome.Path()};
   return env;
 }
 

@@ -71,8 +71,8 @@ class ScopedEnv {
 };
 
 // The environment of a run of the binary with the window: SDL's dummy video and audio
-// drivers, and a settings folder of the test program's own (removed when it ends), so that no
-// settings file of the machine's user is read or written.
+// drivers, and a settings folder and a state folder of the test program's own (removed when it
+// ends), so that no settings file or kept run of the machine's user is read or written.
 const std::vector<std::string>& DummyDesktop();
 
 // The exit banner as the program prints it on leaving by EXIT: each line and a newline.

@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openPage, repo, serveSite } from './support.mjs';
+import { describe, test } from 'node:test';
+import { repo, siteInBrowser } from './support.mjs';
 
 const golden = path.join(repo, 'tests/golden');
 const names = fs.readdirSync(golden).filter((f) => f.endsWith('.rec')).map((f) => f.slice(0, -4)).sort();
@@ -21,17 +21,7 @@ function expected(name) {
           output: lines.slice(trace + 1).join('\n').replace(/\n$/, '')};
 }
 
-let server, browser;
-
-before(async () => {
-  server = await serveSite({golden});
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = siteInBrowser({golden});
 
 describe('the golden recordings in WebAssembly', {concurrency: true}, () => {
   test('there are some', () => assert.ok(names.length >= 5, names.join(' ')));
@@ -39,7 +29,7 @@ describe('the golden recordings in WebAssembly', {concurrency: true}, () => {
     test(name, async () => {
       const want = expected(name);
       // As fast as it goes, on the headless host inside the page's program.
-      const page = await openPage(browser, server.url, `timedemo=golden/${name}.rec`);
+      const page = await web.open(`timedemo=golden/${name}.rec`);
       await page.waitForFunction(() => window.mukha.ended !== null, null, {timeout: 60000});
       const got = await page.evaluate(() => ({
         code: window.mukha.ended, hash: window.mukha.stateHash,
@@ -59,7 +49,7 @@ describe('the golden recordings in WebAssembly', {concurrency: true}, () => {
 
   test('exit played in the page at its own speed, as a player watches it', async () => {
     const want = expected('exit');
-    const page = await openPage(browser, server.url, 'play=golden/exit.rec');
+    const page = await web.open('play=golden/exit.rec');
     await page.waitForFunction(() => window.mukha.ended !== null, null, {timeout: 60000});
     assert.equal(await page.evaluate(() => window.mukha.ended), want.code);
     assert.equal(await page.evaluate(() => window.mukha.stateHash.now), want.hash);

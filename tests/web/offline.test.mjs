@@ -3,20 +3,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { launchBrowser, openPage, serveSite, site, waitForFly, waitForTick } from './support.mjs';
+import { test } from 'node:test';
+import { site, siteInBrowser, waitForFly, waitForTick } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = siteInBrowser();
 
 // Waits for the site's service worker to have its cache and take the page's next loads.
 const ready = (page) => page.evaluate(async () => {
@@ -27,7 +17,7 @@ const caches = (page) => page.evaluate(async () => (await window.caches.keys()).
 const controller = (page) => page.evaluate(() => navigator.serviceWorker.controller?.scriptURL ?? null);
 
 test('after one visit the page loads and plays offline', async () => {
-  const page = await openPage(browser, server.url, 'seed=1');
+  const page = await web.open('seed=1');
   assert.match(await ready(page), /sw\.js$/);
   const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
   assert.equal(manifest.display, 'fullscreen');
@@ -44,13 +34,13 @@ test('after one visit the page loads and plays offline', async () => {
 });
 
 test('a new build is taken at the next load, not while the page runs', async () => {
-  const page = await openPage(browser, server.url, 'seed=1');
+  const page = await web.open('seed=1');
   await ready(page);
   const [first] = await caches(page);
   // The next build: a service worker of another version.
   const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
   const version = /const Version = '([0-9a-f]+)'/.exec(worker)[1];
-  server.put('sw.js', worker.replace(version, 'f'.repeat(16)));
+  web.server.put('sw.js', worker.replace(version, 'f'.repeat(16)));
   await page.reload();
   await waitForTick(page, 5);
   assert.match(await controller(page), /sw\.js$/);

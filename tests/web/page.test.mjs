@@ -5,22 +5,12 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { canvasRgb, differingPixels, flyTop, headlessShots, launchBrowser, openPage, pngRgb,
-         serveSite, site, waitForFly, waitForTick } from './support.mjs';
+import { canvasRgb, differingPixels, flyTop, headlessShots, openPage, pngRgb, site, siteInBrowser,
+         waitForFly, waitForTick } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = siteInBrowser();
 
 const ticks = (page) => page.evaluate(() => window.mukha.ticks());
 const key = (page, k, code) => page.evaluate(({k, code}) => window.dispatchEvent(
@@ -39,7 +29,7 @@ describe('the page', {concurrency: true}, () => {
   test('Esc ends the title at once, typed or scripted', async () => {
     const shots = await headlessShots('seed=1', [300]);
     for (const query of ['seed=1', 'seed=1&script=30+Esc']) {
-      const page = await openPage(browser, server.url, query);
+      const page = await web.open(query);
       await waitForTick(page, 30);
       if (query === 'seed=1') await page.keyboard.press('Escape');
       // The clock moves on to the title's end at once, and the menu is drawn.
@@ -51,7 +41,7 @@ describe('the page', {concurrency: true}, () => {
   });
 
   test('on a Cyrillic layout the letter key H moves the fly up', async () => {
-    const page = await openPage(browser, server.url, 'seed=1');
+    const page = await web.open('seed=1');
     await startGame(page);
     const before = await flyTop(page);
     for (let i = 0; i < 6; ++i) {
@@ -71,7 +61,7 @@ describe('the page', {concurrency: true}, () => {
                         axes: [0, 0, 0, 0], buttons};
       navigator.getGamepads = () => [window.stubPad, null, null, null];
     };
-    const page = await openPage(browser, server.url, 'seed=1&script=30+Esc', {init});
+    const page = await web.open('seed=1&script=30+Esc', {init});
     await waitForTick(page, 224, 20000);
     const button = (n, pressed) => page.evaluate(({n, pressed}) => {
       window.stubPad.buttons[n].pressed = pressed;
@@ -99,7 +89,7 @@ describe('the page', {concurrency: true}, () => {
 
   test('the pause shows the picture dimmed with ПАУЗА on a plate; a lost focus pauses too', async () => {
     for (const how of ['key', 'focus']) {
-      const page = await openPage(browser, server.url, 'seed=1&script=30+Esc');
+      const page = await web.open('seed=1&script=30+Esc');
       await waitForTick(page, 224, 20000);
       await page.waitForTimeout(200);
       const before = await canvasRgb(page);
@@ -142,7 +132,7 @@ describe('the page', {concurrency: true}, () => {
       await page.context().close();
     }
     // Without the focus pause, a lost focus changes nothing.
-    const page = await openPage(browser, server.url, 'seed=1&no-focus-pause=1');
+    const page = await web.open('seed=1&no-focus-pause=1');
     await waitForTick(page, 5);
     await page.evaluate(() => window.dispatchEvent(new Event('blur')));
     const at = await ticks(page);
@@ -154,7 +144,7 @@ describe('the page', {concurrency: true}, () => {
 
   test('a checkerboard shows every Screen pixel as whole screen pixels with at most one blended', async () => {
     for (const [width, height, scale] of [[800, 600, 1], [1920, 1080, 1], [800, 600, 2]]) {
-      const page = await openPage(browser, server.url, 'seed=1',
+      const page = await web.open('seed=1',
                                   {viewport: {width, height}, deviceScaleFactor: scale});
       await waitForTick(page, 2);
       const found = await page.evaluate(() => {
@@ -193,7 +183,7 @@ describe('the page', {concurrency: true}, () => {
   });
 
   test('F12 saves the picture as a 320x200 PNG, whatever size it is shown at', async () => {
-    const page = await openPage(browser, server.url, 'seed=1&script=30+Esc', {acceptDownloads: true});
+    const page = await web.open('seed=1&script=30+Esc', {acceptDownloads: true});
     await waitForTick(page, 224, 20000);
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F12')]);
     assert.match(download.suggestedFilename(), /^mukha-\d{8}-\d{6}\.png$/);
@@ -204,24 +194,23 @@ describe('the page', {concurrency: true}, () => {
   });
 
   test('Tab reaches every control of the page', async () => {
-    const page = await openPage(browser, server.url, 'seed=1');
+    const page = await web.open('seed=1');
     await waitForTick(page, 2);
     const reached = [];
-    for (let i = 0; i < 3; ++i) {
+    for (let i = 0; i < 5; ++i) {
       await page.keyboard.press('Tab');
       reached.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(reached, ['mute', 'volume', 'fullscreen']);
+    assert.deepEqual(reached, ['mute', 'volume', 'fullscreen', 'keys-button', 'runs-button']);
     // Enter on the focused mute button mutes.
-    await page.keyboard.press('Shift+Tab');
-    await page.keyboard.press('Shift+Tab');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Enter');
     assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
     await page.context().close();
   });
 
   test('the tab has the fly as its icon', async () => {
-    const page = await openPage(browser, server.url, 'seed=1');
+    const page = await web.open('seed=1');
     const icons = await page.evaluate(async () => Promise.all(
         Array.from(document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]'))
              .map(async (link) => [link.getAttribute('href'), (await fetch(link.href)).status])));
@@ -231,7 +220,7 @@ describe('the page', {concurrency: true}, () => {
   });
 
   test('opened from the disk, the page says it must be served', async () => {
-    const page = await openPage(browser, pathToFileURL(site).href + '/', '');
+    const page = await openPage(web.browser, pathToFileURL(site).href + '/', '');
     await page.waitForSelector('#error:not([hidden])');
     assert.match(await page.textContent('#error'), /must be served by a web server.*\n.*scripts\/web\.sh --serve/);
     await page.context().close();

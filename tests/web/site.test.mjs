@@ -1,21 +1,11 @@
 // The browser build in headless Chromium, against the site served on 127.0.0.1: the
 // picture, the keys, the speaker, the exit banner, the errors and the tick.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { canvasRgb, differingPixels, headlessShots, launchBrowser, openPage, pngRgb, runHeadless,
-         scriptText, serveSite, waitForTick } from './support.mjs';
+import { describe, test } from 'node:test';
+import { canvasRgb, differingPixels, headlessShots, pngRgb, runHeadless, scriptText, siteInBrowser,
+         waitForTick } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = siteInBrowser();
 
 // The canvas at tick `tick`, which must still show that tick's picture (read before the
 // next tick, or at least before `before`).
@@ -31,7 +21,7 @@ describe('the page', {concurrency: true}, () => {
   test('shows the menu exactly as the headless host draws it, and Down moves to INFO', async () => {
     const query = 'seed=1&script=300+Down;400+Esc';
     const shots = headlessShots(query, [250, 310]);
-    const page = await openPage(browser, server.url, query);
+    const page = await web.open(query);
     const menu = await canvasAt(page, 250, 300);
     assert.equal(differingPixels(menu, await pngRgb(page, shots[250])), 0);
     const info = await canvasAt(page, 310, 400);
@@ -44,7 +34,7 @@ describe('the page', {concurrency: true}, () => {
   test('Enter on INFO shows the rules screen', async () => {
     const query = 'seed=1&script=300+Down;310+Enter;500+Esc';
     const shots = headlessShots(query, [305, 420]);
-    const page = await openPage(browser, server.url, query);
+    const page = await web.open(query);
     const menu = await canvasAt(page, 305, 310);
     const rules = await canvasAt(page, 420, 423);
     const expected = await pngRgb(page, shots[420]);
@@ -58,7 +48,7 @@ describe('the page', {concurrency: true}, () => {
   test('START GAME starts a game and Space fires a shot', async () => {
     const query = 'seed=1&script=300+Enter;430+Space;600+Esc';
     const shots = headlessShots(query, [425, 440]);
-    const page = await openPage(browser, server.url, query);
+    const page = await web.open(query);
     const before = await canvasAt(page, 425, 430);
     const afterShot = await canvasAt(page, 440, 600);
     // The status bar's ammunition, 10 before the shot and 9 after it, as the headless host
@@ -72,7 +62,7 @@ describe('the page', {concurrency: true}, () => {
   });
 
   test('the speaker plays the tone the game asks for', async () => {
-    const page = await openPage(browser, server.url, 'seed=1');
+    const page = await web.open('seed=1');
     await waitForTick(page, 1);
     await page.mouse.click(10, 10);  // browsers start sound on a click or key only
     await page.waitForFunction(() => window.mukha.audio() && window.mukha.audio().state() !== 'starting');
@@ -104,7 +94,7 @@ describe('the page', {concurrency: true}, () => {
   test('EXIT shows the banner in the page, and Enter starts again', async () => {
     const query = 'seed=1&script=300+Down;310+Down;320+Enter';
     const native = runHeadless(scriptText(query), ['--seed', '1']);
-    const page = await openPage(browser, server.url, query);
+    const page = await web.open(query);
     await page.waitForSelector('#banner:not([hidden])', {timeout: 60000});
     assert.equal(await page.textContent('#banner') + '\n', native.stdout);
     assert.equal(native.stdout.split('\n').length, 7);
@@ -118,7 +108,7 @@ describe('the page', {concurrency: true}, () => {
   });
 
   test('the clock stands still while the tab is hidden and goes on without catching up', async () => {
-    const page = await openPage(browser, server.url, 'seed=1');
+    const page = await web.open('seed=1');
     await waitForTick(page, 20);
     const setHidden = (hidden) => page.evaluate((hidden) => {
       Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
@@ -151,9 +141,9 @@ describe('the page', {concurrency: true}, () => {
       {query: 'seed=1&speed=2', says: /^speed=2: not a parameter of this page \(seed, start-kills, /},
       {query: 'play=nothere.rec', says: /^play=nothere.rec: cannot fetch it \(HTTP 404\)$/},
     ];
-    const page = await openPage(browser, server.url, '');
+    const page = await web.open('');
     for (const {query, says} of cases) {
-      await page.goto(server.url + 'index.html?' + query);
+      await page.goto(web.server.url + 'index.html?' + query);
       await page.waitForSelector('#error:not([hidden])');
       const text = await page.textContent('#error');
       assert.match(text, says, query);
@@ -176,12 +166,12 @@ describe('the page', {concurrency: true}, () => {
   test('mute and the other flags take 1, 0, yes and no', async () => {
     for (const [query, muted] of [['mute=1', true], ['mute', true], ['mute=yes', true],
                                   ['mute=0', false], ['mute=no', false]]) {
-      const page = await openPage(browser, server.url, 'seed=1&' + query);
+      const page = await web.open('seed=1&' + query);
       await waitForTick(page, 2);
       assert.equal(await page.getAttribute('#mute', 'aria-pressed'), String(muted), query);
       await page.context().close();
     }
-    const page = await openPage(browser, server.url, 'seed=1&no-focus-pause=yes');
+    const page = await web.open('seed=1&no-focus-pause=yes');
     await waitForTick(page, 2);
     await page.context().close();
   });

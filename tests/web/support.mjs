@@ -4,6 +4,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -100,6 +101,26 @@ export async function openPage(browser, base, query, {init, ...options} = {}) {
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.goto(base + 'index.html' + (query ? '?' + query : ''));
   return page;
+}
+
+// The site served and one browser launched for the tests of a file (or of the suite it is
+// called in), closed after them: `web.open(query, options)` opens a page of it as openPage does,
+// `web.server` and `web.browser` are there once the tests run.
+export function siteInBrowser(serveOptions) {
+  const web = {
+    server: null,
+    browser: null,
+    open: (query, options) => openPage(web.browser, web.server.url, query, options),
+  };
+  before(async () => {
+    web.server = await serveSite(serveOptions);
+    web.browser = await launchBrowser();
+  });
+  after(async () => {
+    await web.browser?.close();
+    web.server?.close();
+  });
+  return web;
 }
 
 export async function waitForTick(page, tick, timeoutMs = 60000) {

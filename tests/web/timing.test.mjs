@@ -1,23 +1,13 @@
 // The tick in headless Chromium, alone (scripts/web-test.sh runs this file after the others),
 // since it measures real time: through the title, where the logic waits for every tick.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { TickHz, launchBrowser, openPage, serveSite, waitForTick } from './support.mjs';
+import { test } from 'node:test';
+import { siteInBrowser, TickHz, waitForTick } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = siteInBrowser();
 
 test('the logic steps at 18.2065 Hz', async () => {
-  const page = await openPage(browser, server.url, 'seed=1');
+  const page = await web.open('seed=1');
   await waitForTick(page, 10);
   await page.evaluate(() => window.mukha.resetTiming());
   await page.waitForTimeout(8000);

@@ -1,20 +1,10 @@
 // A phone: the whole program played by taps alone on the touch controls, in portrait and in
 // landscape, with the controls beside the picture and never over it.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { flyMiddle, launchBrowser, openPage, serveSite, waitForFly, waitForTick } from './support.mjs';
+import { describe, test } from 'node:test';
+import { flyMiddle, siteInBrowser, waitForFly, waitForTick } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const web = siteInBrowser();
 
 const screen = (page) => page.evaluate(() => Array.from(window.mukha.screen()));
 const differing = (a, b, y0 = 0, y1 = 200) => {
@@ -59,7 +49,7 @@ const tap = async (page, action) => {
 describe('the touch controls', {concurrency: true}, () => {
   for (const [width, height] of [[390, 844], [844, 390]]) {
     test(`play a game and leave by EXIT with taps alone at ${width}x${height}`, async () => {
-      const page = await openPage(browser, server.url, 'seed=1',
+      const page = await web.open('seed=1',
                                   {viewport: {width, height}, hasTouch: true, isMobile: true});
       await waitForTick(page, 5);
       assert.ok(await page.isHidden('#touch'), 'no touch controls before a touch');
@@ -136,7 +126,7 @@ describe('the touch controls', {concurrency: true}, () => {
 
   test('the controls for the left hand, and their size, are kept', async () => {
     const options = {viewport: {width: 844, height: 390}, hasTouch: true, isMobile: true};
-    const page = await openPage(browser, server.url, 'seed=1', options);
+    const page = await web.open('seed=1', options);
     await waitForTick(page, 2);
     await page.touchscreen.tap(422, 200);
     await page.waitForSelector('#touch:not([hidden])');
@@ -156,7 +146,7 @@ describe('the touch controls', {concurrency: true}, () => {
   });
 
   test('two thumbs at once: one holds a direction while the other fires', async () => {
-    const page = await openPage(browser, server.url, 'seed=1&script=30+Esc;240+Enter',
+    const page = await web.open('seed=1&script=30+Esc;240+Enter',
                                 {viewport: {width: 844, height: 390}, hasTouch: true, isMobile: true});
     await page.touchscreen.tap(422, 200);
     await waitForFly(page);

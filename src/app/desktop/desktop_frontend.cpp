@@ -1,5 +1,7 @@
-// The desktop build's frontend: the SDL window, and the settings file it reads at the start
-// and writes back what the player changed in the window.
+// The desktop build's frontend: the SDL window, the settings file it reads at the start and
+// writes back what the player changed in the window, and the runs folder every run in the
+// window is kept in.
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "shell/desktop.h"
 #include "shell/errors.h"
 #include "shell/run.h"
+#include "shell/runs_folder.h"
 #include "shell/settings.h"
 
 namespace mukha {
@@ -57,9 +60,31 @@ class DesktopFrontend final : public Frontend {
     return true;
   }
 
+  bool KeepsRun(const Options& options) override {
+    if (!options.window.keepRuns) return false;
+    runsFolder_ = RunsFolder(options.window);
+    if (auto error = PrepareRunsFolder(runsFolder_)) {
+      PrintError("this run is not kept: " + *error);
+      return false;
+    }
+    started_ = std::time(nullptr);
+    return true;
+  }
+
+  void KeepRun(std::vector<std::uint8_t> recording) override {
+    std::string error;
+    if (!WriteRun(runsFolder_, started_, recording, &error)) {
+      PrintError("this run is not kept: " + error);
+      return;
+    }
+    PruneRuns(runsFolder_);
+  }
+
   void Ended(int) override {}
 
  private:
+  std::string runsFolder_;
+  std::time_t started_ = 0;
   std::string settingsPath_;
   WindowHost* window_ = nullptr;
   WindowState before_;

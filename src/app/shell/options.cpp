@@ -47,6 +47,10 @@ constexpr const char* Footer =
     "Gamepad: d-pad or left stick = arrows, south button = Space, west = Enter,\n"
     "east or Back = Esc, Start = pause.\n"
     "\n"
+    "These are the defaults: lines such as 'key.fire = Left Ctrl' and\n"
+    "'gamepad.fire = South, Right Trigger' in the settings file change them, and\n"
+    "--keys prints the keys in effect.\n"
+    "\n"
     "Settings file: 'key = value' lines, '#' comments; see mukha(6).\n";
 
 // Breaks `text` into lines of at most `width` characters at spaces.
@@ -204,6 +208,15 @@ struct ParsedTexts {
   CLI::Option* seedOption = nullptr;
   CLI::Option* untilOption = nullptr;
   CLI::Option* startKillsOption = nullptr;
+  CLI::Option* screenshotOption = nullptr;
+  CLI::Option* traceOption = nullptr;
+  CLI::Option* recordOption = nullptr;
+  CLI::Option* playOption = nullptr;
+  CLI::Option* timedemoOption = nullptr;
+  CLI::Option* scoresOption = nullptr;
+  CLI::Option* verifyOption = nullptr;
+  // The options of a run, which --verify and --scores go with none of.
+  std::vector<CLI::Option*> wholeRunOptions;
 };
 
 // Adds an option with a value, shown in the help as `text`.
@@ -218,11 +231,13 @@ CLI::Option* AddFlag(CLI::App& app, const char* name, bool& variable, const char
   return app.add_flag(name, variable, help)->disable_flag_override();
 }
 
-void AddWindowOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
-  app.option_defaults()->group("Window and sound");
+// The options of the settings of one --help group, in the table's order.
+void AddSettingOptions(CLI::App& app, std::string_view group, ParsedTexts* texts) {
+  app.option_defaults()->group(std::string(group));
   for (std::size_t i = 0; i < AllSettings().size(); ++i) {
     const Setting& setting = AllSettings()[i];
-    if (setting.option.empty()) continue;
+    if (setting.option.empty() || (setting.group.empty() ? WindowGroup : setting.group) != group)
+      continue;
     SettingOption& parsed = texts->settings[i];
     const std::string name(setting.option);
     parsed.option = IsFlag(setting)
@@ -231,6 +246,10 @@ void AddWindowOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
                                    HelpText(setting).c_str())
                               ->check(SettingValueCheck(setting));
   }
+}
+
+void AddWindowOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
+  AddSettingOptions(app, WindowGroup, texts);
 
   app.option_defaults()->group("Settings file (the window only)");
   AddValue(app, "--config", options->configPath, "FILE",
@@ -249,13 +268,15 @@ void AddTestingOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
   texts->seedOption = AddValue(app, "--seed", texts->seed, "N",
                                "Seed the random generator from N instead of the clock")
                           ->check(WholeNumber(0, UINT64_MAX, "0..2^64-1"));
-  AddValue(app, "--screenshot", texts->screenshots, "TICK:FILE",
-           "At tick TICK write the picture as a PNG to FILE (may be repeated)")
-      ->check(Screenshot)
-      ->allow_extra_args(false);
-  AddValue(app, "--trace-sound", options->soundTracePath, "FILE",
-           "Write one line 'TICK HZ' per speaker change to FILE (HZ 0: silence)")
-      ->check(FileName);
+  texts->screenshotOption =
+      AddValue(app, "--screenshot", texts->screenshots, "TICK:FILE",
+               "At tick TICK write the picture as a PNG to FILE (may be repeated)")
+          ->check(Screenshot)
+          ->allow_extra_args(false);
+  texts->traceOption =
+      AddValue(app, "--trace-sound", options->soundTracePath, "FILE",
+               "Write one line 'TICK HZ' per speaker change to FILE (HZ 0: silence)")
+          ->check(FileName);
   texts->untilOption = AddValue(app, "--until", texts->until, "TICK",
                                 "End the run at tick TICK, with exit code 0 and no banner")
                            ->check(WholeNumber(0, MaxTick));
@@ -269,9 +290,9 @@ void AddTestingOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
 // After the testing aids, whose --script, --seed and --start-kills a playback refuses.
 void AddRecordingOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
   app.option_defaults()->group("Recordings");
-  AddValue(app, "--record", options->recordPath, "FILE",
-           "Record the whole run into FILE, written when the program ends")
-      ->check(FileName);
+  texts->recordOption = AddValue(app, "--record", options->recordPath, "FILE",
+                                 "Record the whole run into FILE, written when the program ends")
+                            ->check(FileName);
   auto* playOption = AddValue(app, "--play", options->playPath, "FILE",
                               "Play a recording back: in the window at its own speed (Esc stops "
                               "it), with --headless at once")
@@ -287,6 +308,48 @@ void AddRecordingOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
         ->excludes(texts->startKillsOption);
   }
   playOption->excludes(timedemoOption);
+  texts->playOption = playOption;
+  texts->timedemoOption = timedemoOption;
+}
+
+// After the recordings: --verify and --scores are the whole run, and go with none of the
+// options that make or play one.
+void AddRunsOptions(CLI::App& app, Options* options, ParsedTexts* texts) {
+  app.option_defaults()->group(std::string(RunsGroup));
+  auto* verifyOption =
+      AddValue(app, "--verify", options->verifyPaths, "FILE...",
+               "Play each recording back headless at full speed, its checkpoints checked, and "
+               "print a line for each game in it: the outcome, kills, shots, lives lost, frog "
+               "hits and the time from START GAME")
+          ->check(FileName);
+  auto* scoresOption = AddFlag(app, "--scores", options->scores,
+                               "Verify the runs kept and print the tables of bests, each row "
+                               "naming its file");
+  AddSettingOptions(app, RunsGroup, texts);
+  texts->scoresOption = scoresOption;
+  texts->verifyOption = verifyOption;
+  texts->wholeRunOptions = {
+      texts->scriptOption,     texts->seedOption,       texts->untilOption,
+      texts->startKillsOption, texts->screenshotOption, texts->traceOption,
+      texts->recordOption,     texts->playOption,       texts->timedemoOption};
+  for (CLI::Option* other : texts->wholeRunOptions)
+    verifyOption->excludes(other);
+}
+
+// --scores goes with none of the options that make or play a run. (Checked here rather than by
+// CLI11, whose help would list them after the flag.)
+std::optional<int> RefuseWithScores(const ParsedTexts& texts) {
+  if (texts.scoresOption->count() == 0) return std::nullopt;
+  std::vector<const CLI::Option*> others(texts.wholeRunOptions.begin(),
+                                         texts.wholeRunOptions.end());
+  others.push_back(texts.verifyOption);
+  for (const CLI::Option* other : others) {
+    if (other->count() > 0) {
+      return RefuseInput(other->get_name(false, true) + " excludes --scores" +
+                         std::string(HelpHint));
+    }
+  }
+  return std::nullopt;
 }
 
 // What CLI11 left over: nothing, a lone "--", or the first unknown option or stray word,
@@ -378,7 +441,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
   AddWindowOptions(app, options, &texts);
   AddTestingOptions(app, options, &texts);
   AddRecordingOptions(app, options, &texts);
+  AddRunsOptions(app, options, &texts);
   app.option_defaults()->group("Other");
+  AddFlag(app, "--keys", options->printKeys,
+          "Print the keys and gamepad buttons of each action, as the settings file sets them, "
+          "and exit");
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string("mukha ") + ProgramVersion,
                        "Print the version and exit");
@@ -395,6 +462,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options* options) {
     return RefuseInput(OptionError(app, e) + std::string(HelpHint));
   }
   if (auto code = RefuseExtras(app.remaining())) return code;
+  if (auto code = RefuseWithScores(texts)) return code;
   if (options->noConfig && !options->configPath.empty()) {
     return RefuseInput("--no-config: cannot go with --config" + std::string(HelpHint));
   }

@@ -27,10 +27,17 @@ struct Options {
   std::string recordPath;
   std::string playPath;
   bool timedemo = false;
+  // Runs kept and verified: the recordings to verify (--verify), or the tables of bests of
+  // the runs folder (--scores); each is the whole of the program's work.
+  std::vector<std::string> verifyPaths;
+  bool scores = false;
 
-  // The window and its sound: every setting of the settings table (setting_table.h), from
-  // the command line and, under it, the settings file.
+  // The window and its sound, and where its runs are kept: every setting of the settings
+  // table (setting_table.h), from the command line and, under it, the settings file.
   WindowSettings window;
+
+  // --keys: print the keys and buttons of each action (after the settings file) and exit.
+  bool printKeys = false;
 
   // The settings file: its path (the default one if empty), or none at all.
   std::string configPath;

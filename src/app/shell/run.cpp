@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,51 +19,26 @@
 #include "program/logic_version.h"
 #include "program/main_loop.h"
 #include "shell/errors.h"
+#include "shell/key_map.h"
+#include "shell/recording_input.h"
+#include "shell/runs_folder.h"
+#include "shell/scores.h"
 #include "shell/script.h"
 #include "shell/standard_descriptors.h"
+#include "shell/verify.h"
 #include "shell/version.h"
 
 namespace mukha {
 
 namespace {
 
-// No recording comes near this; a bigger file is not one.
-constexpr std::uintmax_t MaxRecordingBytes = 256u << 20;
-
-// Reads and checks a recording and sets the logic options it was made with. On failure
-// returns the one-line message.
-std::optional<std::string> LoadRecording(const std::string& path, Recording* recording) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return path + ": is a folder, not a recording";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return path + ": cannot open the recording";
-  std::vector<std::uint8_t> bytes;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-    if (bytes.size() > MaxRecordingBytes) return path + ": not a recording";
-  }
-  if (in.bad()) return path + ": cannot read the recording";
-  if (auto error = DecodeRecording(bytes, recording)) return path + ": " + *error;
-  // Another logic plays the same keys otherwise: no desync to look for, just another game.
-  if (recording->logicVersion != LogicVersion) {
-    return path + ": recorded with logic version " + std::to_string(recording->logicVersion) +
-           ", this program plays logic version " + std::to_string(LogicVersion);
-  }
-  for (const auto& [name, value] : recording->logicOptions) {
-    if (name != "start-kills") {
-      return path + ": recorded with the option " + Quoted(name) +
-             ", which this program does not know";
-    }
-    if (value > 99) return path + ": damaged (start-kills " + std::to_string(value) + ")";
-    PracticeStartKills = static_cast<std::uint8_t>(value);
-  }
-  return std::nullopt;
-}
-
 // Checks and takes in everything the command line names, before anything is drawn: the
 // script, the screenshots, the end, the seeds, the recording to play and the one to make.
 // Returns the exit code when the run must not start.
+void StartRecordingTheRun() {
+  StartRecording(ProgramVersion, LogicVersion, {{"start-kills", PracticeStartKills}});
+}
+
 std::optional<int> PrepareRun(const Options& options, Timeline& timeline) {
   if (!options.scriptPath.empty()) {
     if (auto error = LoadScript(options.scriptPath, timeline)) return RefuseInput(*error);
@@ -81,9 +54,7 @@ std::optional<int> PrepareRun(const Options& options, Timeline& timeline) {
     if (auto error = LoadRecording(options.playPath, &recording)) return RefuseInput(*error);
     StartPlayback(std::move(recording), options.playPath, timeline);
   }
-  if (!options.recordPath.empty()) {
-    StartRecording(ProgramVersion, LogicVersion, {{"start-kills", PracticeStartKills}});
-  }
+  if (!options.recordPath.empty()) StartRecordingTheRun();
   return std::nullopt;
 }
 
@@ -112,9 +83,12 @@ RunEnd PlayLogic() {
 }
 
 // Where the outputs that last the whole run go: the sound trace, written as the run goes into
-// a file that gets its name only at the end (platform/output_file.h).
+// a file that gets its name only at the end (platform/output_file.h); and the recording of a
+// run the frontend keeps, handed to it once the window is closed.
 struct RunOutputs {
   OutputFile trace;
+  bool keepRun = false;
+  std::vector<std::uint8_t> kept;
 };
 
 // Sets an output's failure as the run's exit code, unless the run ended with another already.
@@ -152,10 +126,14 @@ int FinishRun(Host& host, RunEnd end, std::chrono::steady_clock::time_point star
   if (RecordingActive()) {
     const Recording recording =
         FinishRecording(end.returned, ticks, end.code, end.banner, end.message);
-    if (auto error = WriteOutputFile(options.recordPath, EncodeRecording(recording))) {
-      PrintError("--record: " + *error);
-      OutputFailed(&end);
+    std::vector<std::uint8_t> bytes = EncodeRecording(recording);
+    if (!options.recordPath.empty()) {
+      if (auto error = WriteOutputFile(options.recordPath, bytes)) {
+        PrintError("--record: " + *error);
+        OutputFailed(&end);
+      }
     }
+    if (outputs.keepRun) outputs.kept = std::move(bytes);
   }
   if (outputs.trace.IsOpen()) {
     SetSoundTrace(nullptr);
@@ -185,7 +163,10 @@ int Run(int argc, char** argv, Frontend& frontend) {
   }
   Options options;
   if (auto code = ParseCommandLine(argc, argv, &options)) return *code;
+  if (!options.verifyPaths.empty()) return VerifyFiles(options.verifyPaths);
   frontend.Configure(&options);
+  if (options.printKeys) return PrintKeys(options.window);
+  if (options.scores) return PrintScores(RunsFolder(options.window));
   Timeline timeline;
   if (auto code = PrepareRun(options, timeline)) return *code;
 
@@ -213,8 +194,14 @@ int Run(int argc, char** argv, Frontend& frontend) {
       return 1;
     }
   }
-  // The trace is made only once the run is sure to start.
+  // Every run in the window is kept, recorded from start-up as --record does, unless it plays
+  // one back.
   RunOutputs outputs;
+  if (!options.headless && options.playPath.empty() && frontend.KeepsRun(options)) {
+    outputs.keepRun = true;
+    if (!RecordingActive()) StartRecordingTheRun();
+  }
+  // The trace is made only once the run is sure to start.
   if (!options.soundTracePath.empty()) {
     std::string error;
     if (!outputs.trace.Open(options.soundTracePath, OutputFile::Existing::Replace, &error) ||
@@ -231,6 +218,7 @@ int Run(int argc, char** argv, Frontend& frontend) {
   if (!frontend.KeepChanges() && code == 0) code = 1;
   SetHost(nullptr);
   host.reset();
+  if (!outputs.kept.empty()) frontend.KeepRun(std::move(outputs.kept));
   return code;
 }
 

@@ -4,8 +4,10 @@
 // build has one (src/app/desktop/, src/app/browser/).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "platform/timeline.h"
@@ -25,6 +27,12 @@ class Frontend {
   // The run has ended, and the window, if one was opened, still stands: what the player
   // changed in it is kept for the next run. False when it could not be (said on stderr).
   virtual bool KeepChanges() = 0;
+  // Before a run in the window (not a playback): whether the build keeps it, recorded from
+  // start-up, as --record does. Says on stderr, once, why a run that should be kept cannot be.
+  virtual bool KeepsRun(const Options& options) = 0;
+  // The kept run has ended and the window is closed: its recording. A failure is said on
+  // stderr and changes nothing else: the game has been played.
+  virtual void KeepRun(std::vector<std::uint8_t> recording) = 0;
   // The very end, with everything closed: the program's exit code.
   virtual void Ended(int code) = 0;
 };

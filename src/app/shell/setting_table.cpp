@@ -66,6 +66,88 @@ constexpr Setting Table[] = {
     {.key = "screenshot-as-seen",
      .value = Flag{&WindowSettings::screenshotAsSeen},
      .manual = "F12 also writes the picture as seen"},
+    // The keys and the gamepad's buttons of each action.
+    {.key = "key.up",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Up},
+     .manual = "the fly up; Up in the menu"},
+    {.key = "key.down",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Down},
+     .manual = "the fly down; Down in the menu"},
+    {.key = "key.left",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Left},
+     .manual = "the fly left"},
+    {.key = "key.right",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Right},
+     .manual = "the fly right"},
+    {.key = "key.fire",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Fire},
+     .manual = "fire a shot; leave the rules screen"},
+    {.key = "key.enter",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Enter},
+     .manual = "press the menu button; end the wander; leave the rules screen"},
+    {.key = "key.escape",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Escape},
+     .manual = "end the game; skip the title; leave the rules screen"},
+    {.key = "key.pause",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Pause},
+     .manual = "pause and resume"},
+    {.key = "key.fullscreen",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Fullscreen},
+     .manual = "fullscreen on and off"},
+    {.key = "key.mute",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Mute},
+     .manual = "mute and unmute"},
+    {.key = "key.screenshot",
+     .value = Inputs{&WindowSettings::keys, InputKind::Keyboard, Action::Screenshot},
+     .manual = "save a screenshot"},
+    {.key = "gamepad.up",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Up},
+     .manual = "as key.up"},
+    {.key = "gamepad.down",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Down},
+     .manual = "as key.down"},
+    {.key = "gamepad.left",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Left},
+     .manual = "as key.left"},
+    {.key = "gamepad.right",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Right},
+     .manual = "as key.right"},
+    {.key = "gamepad.fire",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Fire},
+     .manual = "as key.fire"},
+    {.key = "gamepad.enter",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Enter},
+     .manual = "as key.enter"},
+    {.key = "gamepad.escape",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Escape},
+     .manual = "as key.escape"},
+    {.key = "gamepad.pause",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Pause},
+     .manual = "as key.pause"},
+    {.key = "gamepad.fullscreen",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Fullscreen},
+     .manual = "as key.fullscreen",
+     .example = "Right Stick Press"},
+    {.key = "gamepad.mute",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Mute},
+     .manual = "as key.mute",
+     .example = "Left Stick Press"},
+    {.key = "gamepad.screenshot",
+     .value = Inputs{&WindowSettings::buttons, InputKind::Gamepad, Action::Screenshot},
+     .manual = "as key.screenshot",
+     .example = "Touchpad"},
+    {.key = "runs-folder",
+     .value = Folder{&WindowSettings::runsFolder},
+     .option = "--runs-folder",
+     .help = "Keep the window's runs in FOLDER, and take --scores from there, instead of "
+             "~/.local/state/mukha/runs",
+     .example = "~/.local/state/mukha/runs",
+     .group = RunsGroup},
+    {.key = "keep-runs",
+     .value = Flag{&WindowSettings::keepRuns},
+     .option = "--no-keep-runs",
+     .help = "Keep no recording of the window's runs",
+     .group = RunsGroup},
 };
 
 // Lets one std::visit take a lambda for each kind.
@@ -149,6 +231,7 @@ std::string Values(const Setting& setting) {
                                  std::to_string(v.leastHeight) + ")";
                         },
                         [](const Folder&) -> std::string { return "a folder"; },
+                        [](const Inputs& v) { return std::string(InputNoun(v.kind)) + " names"; },
                     },
                     setting.value);
 }
@@ -161,6 +244,7 @@ std::string OptionValue(const Setting& setting) {
                         [](const Choice<AspectMode>& v) { return Listed(v.names, "|", "|"); },
                         [](const Dimensions&) -> std::string { return "WIDTHxHEIGHT"; },
                         [](const Folder&) -> std::string { return "FOLDER"; },
+                        [](const Inputs&) -> std::string { return ""; },
                     },
                     setting.value);
 }
@@ -188,7 +272,9 @@ bool IsFlag(const Setting& setting) {
   return std::holds_alternative<Flag>(setting.value);
 }
 
-bool Read(const Setting& setting, std::string_view text, WindowSettings* into) {
+bool Read(const Setting& setting, std::string_view text, WindowSettings* into, std::string* note) {
+  std::string unsaid;
+  if (!note) note = &unsaid;
   return std::visit(ForEach{
                         [&](const Flag& v) {
                           const auto yes = YesOrNo(text);
@@ -229,33 +315,38 @@ bool Read(const Setting& setting, std::string_view text, WindowSettings* into) {
                           if (!text.empty()) into->*v.field = std::string(text);
                           return !text.empty();
                         },
+                        [&](const Inputs& v) {
+                          return ReadInputs(v.kind, v.action, setting.key, text, &(into->*v.field),
+                                            note);
+                        },
                     },
                     setting.value);
 }
 
 std::string Show(const Setting& setting, const WindowSettings& from) {
-  return std::visit(ForEach{
-                        [&](const Flag& v) -> std::string { return from.*v.field ? "yes" : "no"; },
-                        [&](const Number& v) { return std::to_string(from.*v.field); },
-                        [&](const NumberOrWord& v) {
-                          const auto& n = from.*v.field;
-                          return n ? std::to_string(*n) : std::string(v.none);
-                        },
-                        [&](const Choice<AspectMode>& v) {
-                          for (const auto& [name, value] : v.names) {
-                            if (from.*v.field == value) return std::string(name);
-                          }
-                          return std::string();
-                        },
-                        [&](const Dimensions& v) {
-                          const auto& size = from.*v.field;
-                          return size ? std::to_string(size->first) + "x" +
-                                            std::to_string(size->second)
-                                      : std::string();
-                        },
-                        [&](const Folder& v) { return from.*v.field; },
-                    },
-                    setting.value);
+  return std::visit(
+      ForEach{
+          [&](const Flag& v) -> std::string { return from.*v.field ? "yes" : "no"; },
+          [&](const Number& v) { return std::to_string(from.*v.field); },
+          [&](const NumberOrWord& v) {
+            const auto& n = from.*v.field;
+            return n ? std::to_string(*n) : std::string(v.none);
+          },
+          [&](const Choice<AspectMode>& v) {
+            for (const auto& [name, value] : v.names) {
+              if (from.*v.field == value) return std::string(name);
+            }
+            return std::string();
+          },
+          [&](const Dimensions& v) {
+            const auto& size = from.*v.field;
+            return size ? std::to_string(size->first) + "x" + std::to_string(size->second)
+                        : std::string();
+          },
+          [&](const Folder& v) { return from.*v.field; },
+          [&](const Inputs& v) { return InputNames(v.kind, (from.*v.field).Of(v.action)); },
+      },
+      setting.value);
 }
 
 void Copy(const Setting& setting, const WindowSettings& from, WindowSettings* to) {

@@ -5,9 +5,8 @@
 // work from that table; tests/setting_table_test.cpp holds the man page and the README to it.
 //
 // A setting's value lives in a field of WindowSettings, which the host reads; the field's
-// initial value there is the setting's default. A new kind of value (a list of key names,
-// say) is one more struct in SettingValue and its case in each accessor, which the compiler
-// asks for.
+// initial value there is the setting's default. A new kind of value is one more struct in
+// SettingValue and its case in each accessor, which the compiler asks for.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include <variant>
 
 #include "platform/window_settings.h"
+#include "shell/key_map.h"
 
 namespace mukha {
 
@@ -69,8 +69,17 @@ struct Folder {
   std::string WindowSettings::*field;
 };
 
+// The keys, or the gamepad's buttons, of one action: names separated by commas ("Left Ctrl,
+// Space"). A value replaces the action's inputs and takes them from any other action that
+// had them (shell/key_map.h). The field is the whole map, which is copied whole.
+struct Inputs {
+  InputMap WindowSettings::*field;
+  InputKind kind;
+  Action action;
+};
+
 using SettingValue =
-    std::variant<Flag, Number, NumberOrWord, Choice<AspectMode>, Dimensions, Folder>;
+    std::variant<Flag, Number, NumberOrWord, Choice<AspectMode>, Dimensions, Folder, Inputs>;
 
 struct Setting {
   std::string_view key;  // in the settings file: "key = value"
@@ -87,7 +96,13 @@ struct Setting {
   // The key of another setting whose option wins over this one too (the window's size gives
   // way to --scale).
   std::string_view yieldsTo = {};
+  // The group of --help its option stands in: the window's (WindowGroup) unless it says.
+  std::string_view group = {};
 };
+
+// The --help groups of the settings' options.
+inline constexpr std::string_view WindowGroup = "Window and sound";
+inline constexpr std::string_view RunsGroup = "Runs kept and verified";
 
 // Every setting, in the order of --help and of the documents' lists.
 std::span<const Setting> AllSettings();
@@ -97,7 +112,8 @@ const Setting* FindSetting(std::string_view key);
 const WindowSettings& SettingDefaults();
 
 // The values a setting takes, as a message names them: "LOW to HIGH", "4:3 or square", "yes
-// or no", "LOW to HIGH or WORD", "WIDTHxHEIGHT (at least WxH)", "a folder".
+// or no", "LOW to HIGH or WORD", "WIDTHxHEIGHT (at least WxH)", "a folder", "key names",
+// "button names".
 std::string Values(const Setting& setting);
 // "N" for a number, "4:3|square" for a choice: the option's value as --help shows it; empty
 // for a flag.
@@ -109,8 +125,10 @@ std::optional<std::pair<int, int>> NumberRange(const Setting& setting);
 bool IsFlag(const Setting& setting);
 
 // Reads `text` (a value of the settings file) into the setting's field of *into. False, with
-// *into as it was, when it is not one of the setting's values.
-bool Read(const Setting& setting, std::string_view text, WindowSettings* into);
+// *into as it was, when it is not one of the setting's values. A list of inputs says in
+// *note, if given, what it took from other actions, or why it was refused.
+bool Read(const Setting& setting, std::string_view text, WindowSettings* into,
+          std::string* note = nullptr);
 // The setting's value in `from` as the settings file writes it; empty when it holds none.
 std::string Show(const Setting& setting, const WindowSettings& from);
 // The setting's field of `from` into *to.

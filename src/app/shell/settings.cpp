@@ -54,16 +54,25 @@ Line SplitLine(std::string_view text) {
   return line;
 }
 
-// Reads one value into *file; the message of what is wrong with it otherwise.
-std::optional<std::string> SetKey(std::string_view key, std::string_view value,
-                                  FileSettings* file) {
+// What reading one line did: whether its value was read, and what to say about it (what
+// is wrong with it, or what it took from other settings).
+struct LineRead {
+  bool read = false;
+  std::string message;
+};
+
+// Reads one value into *file.
+LineRead SetKey(std::string_view key, std::string_view value, FileSettings* file) {
   const Setting* setting = FindSetting(key);
-  if (!setting) return "unknown key " + Quoted(key) + ", left as it is";
-  if (!Read(*setting, value, &file->values)) {
-    return "'" + std::string(key) + "' wants " + Values(*setting) + ", not " + Quoted(value);
+  if (!setting) return {false, "unknown key " + Quoted(key) + ", left as it is"};
+  std::string note;
+  if (!Read(*setting, value, &file->values, &note)) {
+    if (!note.empty()) return {false, note};
+    return {false,
+            "'" + std::string(key) + "' wants " + Values(*setting) + ", not " + Quoted(value)};
   }
   if (!file->Sets(key)) file->set.push_back(setting);
-  return std::nullopt;
+  return {true, note};
 }
 
 }  // namespace
@@ -86,23 +95,30 @@ FileSettings ParseSettings(std::string_view text, const std::string& path,
     const Line line = SplitLine(text.substr(0, end));
     text.remove_prefix(std::min(end + 1, text.size()));
     ++number;
-    std::optional<std::string> problem;
+    std::vector<std::string> problems;
     if (line.malformed) {
-      problem = "not a 'key = value' line";
+      problems.emplace_back("not a 'key = value' line");
     } else if (line.setting) {
-      problem = SetKey(line.key, line.value, &file);
+      const LineRead read = SetKey(line.key, line.value, &file);
+      if (!read.message.empty()) problems.push_back(read.message);
       const auto first = std::find_if(firstLines.begin(), firstLines.end(),
                                       [&](const auto& seen) { return seen.first == line.key; });
       if (first == firstLines.end()) {
         if (FindSetting(line.key)) firstLines.emplace_back(line.key, number);
-      } else if (!problem &&
+      } else if (read.read &&
                  std::find(repeated.begin(), repeated.end(), line.key) == repeated.end()) {
         repeated.push_back(line.key);
-        problem = "'" + std::string(line.key) + "' is given again (first on line " +
-                  std::to_string(first->second) + "); the last line counts";
+        problems.push_back("'" + std::string(line.key) + "' is given again (first on line " +
+                           std::to_string(first->second) + "); the last line counts");
       }
     }
-    if (problem) warnings->push_back(path + ":" + std::to_string(number) + ": " + *problem);
+    // One warning a line, whatever it has to say.
+    std::string said;
+    for (const std::string& problem : problems) {
+      if (!said.empty()) said += "; ";
+      said += problem;
+    }
+    if (!said.empty()) warnings->push_back(path + ":" + std::to_string(number) + ": " + said);
   }
   return file;
 }

@@ -27,7 +27,9 @@ struct FileSettings {
 
 // Reads the text of a settings file named `path`. Each malformed line, unknown key or bad
 // value adds one warning "PATH:LINE: ..." to *warnings and sets nothing; of a key given twice,
-// the last good line counts, and its first repetition is a warning too.
+// the last good line counts, and its first repetition is a warning too. A line that gives an
+// action a key another action had takes it from that one, and says so. A line gives one
+// warning at most, which says all there is to say about it.
 FileSettings ParseSettings(std::string_view text, const std::string& path,
                            std::vector<std::string>* warnings);
 

@@ -226,6 +226,10 @@ std::uint64_t WaitsSoFar() {
   return session.at.waits;
 }
 
+bool PlaybackDesynchronised() {
+  return session.desynchronised;
+}
+
 std::optional<std::string> FinishPlayback(bool returned) {
   if (!session.playing || session.desynchronised) return std::nullopt;
   const Recording& r = session.in;
@@ -257,6 +261,19 @@ Recording FinishRecording(bool returned, std::uint64_t tick, int code, bool bann
   end.exitCode = code;
   end.banner = banner;
   end.message = OneLine(message);
+  end.maxPolls = session.maxPolls;
+  end.hash = StateHash(DigestOfFormat(recording.format));
+  return recording;
+}
+
+Recording RecordingSoFar(std::uint64_t tick, int code, bool banner) {
+  Recording recording = session.out;
+  RecordingEnd& end = recording.end;
+  end.kind = session.inCall ? EndKind::InCall : EndKind::Elsewhere;
+  end.at = session.at;
+  end.tick = tick;
+  end.exitCode = code;
+  end.banner = banner;
   end.maxPolls = session.maxPolls;
   end.hash = StateHash(DigestOfFormat(recording.format));
   return recording;

@@ -48,6 +48,9 @@ bool PlaybackKeepsTime();
 // polling loop should then poll on without blocking.
 bool PlaybackKeyOverdue(std::uint64_t tick);
 
+// Whether the playback has left the recorded run's course (and thrown its desync), as
+// opposed to ending where the recorded run ended, whatever exit code that had.
+bool PlaybackDesynchronised();
 // The end of a playback: `returned` when the logic ended by itself, false when a host or the
 // playback ended it. Returns the desync message (exit code 3) if the run did not end where
 // the recorded one did, in the same state; nothing when it did, or when the user stopped it.
@@ -56,6 +59,11 @@ std::optional<std::string> FinishPlayback(bool returned);
 // was printed, and the line it printed on stderr): the whole recording.
 Recording FinishRecording(bool returned, std::uint64_t tick, int code, bool banner,
                           const std::string& message);
+// The recording of the run so far, as it would be had a host ended the run here, in the wait
+// or poll the logic is in (a window closed now), at `tick`, with `code` and `banner`; the
+// recording goes on. For a host whose own code runs while the logic waits (the browser's
+// page), to keep the run before it has ended.
+Recording RecordingSoFar(std::uint64_t tick, int code, bool banner);
 // WaitTicks calls since the start of the run.
 std::uint64_t WaitsSoFar();
 // Ends any recording or playback and forgets its state (between tests).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/input_map.h"
 #include "platform/picture/aspect.h"
 #include "platform/picture/pause_frame.h"
 
@@ -41,6 +42,13 @@ struct WindowSettings {
   // shell puts the pictures folder here for a player who names none.
   std::string screenshotFolder;
   bool screenshotAsSeen = false;
+  // The keys and the gamepad's buttons of each action (platform/input_map.h).
+  InputMap keys = DefaultKeys();
+  InputMap buttons = DefaultButtons();
+  // Where the window's runs are kept (the state folder's if empty), and whether they are:
+  // settings of the shell, which records the run; the host never reads them.
+  std::string runsFolder;
+  bool keepRuns = true;
 
   // What the shell draws for the host.
   RgbaPicture icon;  // the window's icon; the desktop's default when empty

@@ -4,22 +4,63 @@
 
 namespace mukha {
 
-HotKey HotKeyFor(SDL_Keycode key, std::uint16_t modifiers) {
-  switch (key) {
-    case SDLK_F11:
-      return HotKey::Fullscreen;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return (modifiers & KMOD_ALT) ? HotKey::Fullscreen : HotKey::None;
-    case SDLK_F12:
-      return HotKey::Screenshot;
-    case SDLK_PAUSE:
-      return HotKey::Pause;
-    case SDLK_F10:
-      return HotKey::Mute;
-    default:
-      return HotKey::None;
+namespace {
+
+// SDL numbers the keys by their USB HID usage, as the maps do.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_SPACE == 44 && SDL_SCANCODE_UP == 82 &&
+              SDL_SCANCODE_KP_8 == 96 && SDL_SCANCODE_LCTRL == 224 && SDL_SCANCODE_RGUI == 231);
+// And the gamepad's buttons as PadButton does, up to the sticks' directions.
+constexpr bool SameNumber(SDL_GameControllerButton sdl, PadButton ours) {
+  return static_cast<int>(sdl) == static_cast<int>(ours);
+}
+static_assert(SameNumber(SDL_CONTROLLER_BUTTON_A, PadSouth) &&
+              SameNumber(SDL_CONTROLLER_BUTTON_START, PadStart) &&
+              SameNumber(SDL_CONTROLLER_BUTTON_DPAD_UP, PadUp) &&
+              SameNumber(SDL_CONTROLLER_BUTTON_TOUCHPAD, PadTouchpad) &&
+              SameNumber(SDL_CONTROLLER_BUTTON_MAX, PadLeftStickLeft));
+
+std::uint8_t HeldModifiers(std::uint16_t modifiers) {
+  std::uint8_t held = 0;
+  if (modifiers & KMOD_SHIFT) held |= ModShift;
+  if (modifiers & KMOD_CTRL) held |= ModCtrl;
+  if (modifiers & KMOD_ALT) held |= ModAlt;
+  return held;
+}
+
+int Count(std::uint8_t mods) {
+  return (mods & ModShift ? 1 : 0) + (mods & ModCtrl ? 1 : 0) + (mods & ModAlt ? 1 : 0);
+}
+
+}  // namespace
+
+std::optional<Action> KeyBindings::ForKey(SDL_Scancode key, std::uint16_t modifiers) const {
+  const std::uint8_t held = HeldModifiers(modifiers);
+  std::optional<Action> found;
+  int needs = -1;
+  for (const Action action : AllActions) {
+    for (const Input& input : keys_.Of(action)) {
+      if (input.code != key || (input.mods & ~held) != 0 || Count(input.mods) <= needs) continue;
+      found = action;
+      needs = Count(input.mods);
+    }
   }
+  return found;
+}
+
+bool KeyBindings::Silenced(SDL_Scancode key) const {
+  for (const Action action : AllActions) {
+    for (const Input& input : DefaultKeys().Of(action))
+      if (input.code == key) return true;
+  }
+  return false;
+}
+
+std::optional<Action> KeyBindings::ForButton(int button) const {
+  for (const Action action : AllActions) {
+    for (const Input& input : buttons_.Of(action))
+      if (input.code == button) return action;
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -30,24 +71,21 @@ struct KeyPair {
 };
 
 // The keys that type no character, with the keystroke a PC keyboard gives for them: a
-// character code only for Enter, Esc, Backspace and Tab, a scan code for every one.
+// character code only for Backspace and Tab, a scan code for every one. (The arrows, Enter
+// and Esc are the game's keys, which the map gives their actions.)
 constexpr KeyPair NonCharacterKeys[] = {
-    {SDLK_UP, keys::Up},       {SDLK_DOWN, keys::Down},    {SDLK_LEFT, keys::Left},
-    {SDLK_RIGHT, keys::Right}, {SDLK_RETURN, keys::Enter}, {SDLK_KP_ENTER, keys::Enter},
-    {SDLK_ESCAPE, keys::Esc},  {SDLK_BACKSPACE, {8, 14}},  {SDLK_TAB, {9, 15}},
-    {SDLK_HOME, {0, 71}},      {SDLK_END, {0, 79}},        {SDLK_PAGEUP, {0, 73}},
-    {SDLK_PAGEDOWN, {0, 81}},  {SDLK_INSERT, {0, 82}},     {SDLK_DELETE, {0, 83}},
-    {SDLK_F1, {0, 59}},        {SDLK_F2, {0, 60}},         {SDLK_F3, {0, 61}},
-    {SDLK_F4, {0, 62}},        {SDLK_F5, {0, 63}},         {SDLK_F6, {0, 64}},
-    {SDLK_F7, {0, 65}},        {SDLK_F8, {0, 66}},         {SDLK_F9, {0, 67}},
+    {SDLK_BACKSPACE, {8, 14}}, {SDLK_TAB, {9, 15}},    {SDLK_HOME, {0, 71}},
+    {SDLK_END, {0, 79}},       {SDLK_PAGEUP, {0, 73}}, {SDLK_PAGEDOWN, {0, 81}},
+    {SDLK_INSERT, {0, 82}},    {SDLK_DELETE, {0, 83}}, {SDLK_F1, {0, 59}},
+    {SDLK_F2, {0, 60}},        {SDLK_F3, {0, 61}},     {SDLK_F4, {0, 62}},
+    {SDLK_F5, {0, 63}},        {SDLK_F6, {0, 64}},     {SDLK_F7, {0, 65}},
+    {SDLK_F8, {0, 66}},        {SDLK_F9, {0, 67}},
 };
 
-// The keypad with Num Lock off: the arrows and the editing keys printed on it.
+// The keypad with Num Lock off: the editing keys printed on it (its arrows are the map's).
 constexpr KeyPair KeypadKeys[] = {
-    {SDLK_KP_8, keys::Up},     {SDLK_KP_2, keys::Down}, {SDLK_KP_4, keys::Left},
-    {SDLK_KP_6, keys::Right},  {SDLK_KP_7, {0, 71}},    {SDLK_KP_1, {0, 79}},
-    {SDLK_KP_9, {0, 73}},      {SDLK_KP_3, {0, 81}},    {SDLK_KP_0, {0, 82}},
-    {SDLK_KP_PERIOD, {0, 83}},
+    {SDLK_KP_7, {0, 71}}, {SDLK_KP_1, {0, 79}}, {SDLK_KP_9, {0, 73}},
+    {SDLK_KP_3, {0, 81}}, {SDLK_KP_0, {0, 82}}, {SDLK_KP_PERIOD, {0, 83}},
 };
 
 template <std::size_t N>
@@ -161,28 +199,6 @@ constexpr auto PcScanCodeBySdl = [] {
 std::uint8_t PcScanCode(SDL_Scancode code) {
   const auto index = static_cast<std::size_t>(code);
   return index < PcScanCodeBySdl.size() ? PcScanCodeBySdl[index] : 0;
-}
-
-std::optional<Keystroke> KeystrokeForButton(SDL_GameControllerButton button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return keys::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return keys::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return keys::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return keys::Right;
-    case SDL_CONTROLLER_BUTTON_A:
-      return keys::Space;
-    case SDL_CONTROLLER_BUTTON_X:
-      return keys::Enter;
-    case SDL_CONTROLLER_BUTTON_BACK:
-    case SDL_CONTROLLER_BUTTON_B:
-      return keys::Esc;
-    default:
-      return std::nullopt;
-  }
 }
 
 void StickAxis::Update(int value) {

@@ -1,5 +1,5 @@
-// Host keys and gamepad buttons as the keystrokes of a PC keyboard (character code, scan
-// code), the keys the host keeps for itself, and a key repeat of our own.
+// Host keys and gamepad buttons as the actions of the player's maps and the keystrokes of a
+// PC keyboard (character code, scan code), and a key repeat of our own.
 #pragma once
 
 #include <SDL.h>
@@ -8,29 +8,43 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/input_map.h"
 #include "platform/keystrokes.h"
 
 namespace mukha {
 
-// The keys the host answers itself; they never reach the game.
-enum class HotKey { None, Fullscreen, Screenshot, Pause, Mute };
-HotKey HotKeyFor(SDL_Keycode key, std::uint16_t modifiers);
+// The player's maps as the events find them: a key by its place (its scan code, which SDL
+// numbers as the maps do, by USB HID usage) and the modifiers held, a gamepad button by
+// PadButton's number.
+class KeyBindings {
+ public:
+  KeyBindings(const InputMap& keys, const InputMap& buttons) : keys_(keys), buttons_(buttons) {}
 
-// The keystroke of a key that types no character: arrows, Enter, Esc, Backspace, Tab, the
-// function and editing keys, and the keypad with Num Lock off. Nothing for keys that type a
-// character (those arrive as text, see CharCodeFor in platform/keystrokes.h) or have no code on a
-// PC.
+  // The action of a key pressed with `modifiers` held: of the bindings of the key whose
+  // modifiers are all held, the one that needs the most (Alt+Enter before Enter); a binding
+  // without modifiers takes the key whatever is held.
+  std::optional<Action> ForKey(SDL_Scancode key, std::uint16_t modifiers) const;
+  // Whether a key that ForKey finds no action for does nothing at all: a key of the default
+  // map, which the player's map has given to no action (Space after "key.fire = Left Ctrl").
+  // Every other key types what it types on a PC.
+  bool Silenced(SDL_Scancode key) const;
+  std::optional<Action> ForButton(int button) const;
+
+ private:
+  InputMap keys_, buttons_;
+};
+
+// The keystroke of a key that types no character and is none of the game's keys, which the
+// map has: Backspace, Tab, the function and editing keys, and the keypad's with Num Lock off.
+// Nothing for keys that type a character (those arrive as text, see CharCodeFor in
+// platform/keystrokes.h) or have no code on a PC.
 std::optional<Keystroke> KeystrokeForKey(SDL_Keycode key, std::uint16_t modifiers);
 
 // The PC (set 1) scan code of a key, for the keystroke of the character it types; 0 if none.
 std::uint8_t PcScanCode(SDL_Scancode code);
 
-// The keystroke of a gamepad button: the d-pad as the arrows, south as Space, west as Enter,
-// Back and east as Esc. Nothing for other buttons (Start is the host's: it pauses).
-std::optional<Keystroke> KeystrokeForButton(SDL_GameControllerButton button);
-
-// One axis of the left stick as two direction buttons, with a gap between the press and
-// release thresholds so that a stick held near the threshold does not chatter.
+// One axis of a stick as two direction buttons (a trigger as one), with a gap between the
+// press and release thresholds so that a stick held near the threshold does not chatter.
 struct StickAxis {
   static constexpr int PressAt = 16000, ReleaseAt = 10000;
   bool negative = false, positive = false;

@@ -65,30 +65,30 @@ void SdlHost::HandleWindowEvent(const SDL_WindowEvent& window) {
 }
 
 void SdlHost::HandleButton(const SDL_ControllerButtonEvent& button, bool down) {
-  // Start pauses and resumes, as the Pause key does.
-  if (button.button == SDL_CONTROLLER_BUTTON_START) {
-    if (down) HandleHotKey(HotKey::Pause);
-    return;
-  }
-  if (auto key = KeystrokeForButton(static_cast<SDL_GameControllerButton>(button.button)))
-    PadPress(button.which, button.button, *key, down);
+  PadPress(button.which, button.button, down);
 }
 
 void SdlHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
-  const HotKey hot = HotKeyFor(key.keysym.sym, key.keysym.mod);
-  if (hot != HotKey::None) {
-    if (!key.repeat) HandleHotKey(hot);
+  const auto action = bindings_.ForKey(key.keysym.scancode, key.keysym.mod);
+  // A key the map binds types its action's keystroke, never its character; a key of the
+  // default map that the player's map gives to no action types nothing.
+  lastKeyTypesText_ = !action && !bindings_.Silenced(key.keysym.scancode);
+  const auto actionKey = action ? ActionKeystroke(*action) : std::nullopt;
+  if (action && !actionKey) {
+    if (!key.repeat) HandleHostAction(*action);
     return;
   }
   // A playback takes its keys from the recording; Esc stops it as closing the window does.
   if (PlaybackActive()) {
-    if (key.keysym.sym == SDLK_ESCAPE) throw ProgramExit{0, true, {}};
+    if (action == Action::Escape) throw ProgramExit{0, true, {}};
     return;
   }
   lastKeyRepeated_ = key.repeat != 0;
   lastScancode_ = key.keysym.scancode;
   if (pause_.Paused()) return;
-  auto stroke = KeystrokeForKey(key.keysym.sym, key.keysym.mod);
+  const auto stroke = action              ? actionKey
+                      : lastKeyTypesText_ ? KeystrokeForKey(key.keysym.sym, key.keysym.mod)
+                                          : std::nullopt;
   // The Esc that skips the title is the host's, and so are its repeats.
   if (stroke && Skippable() && stroke->charCode == keys::Esc.charCode) {
     if (!key.repeat) TakesKey(*stroke);
@@ -108,7 +108,7 @@ bool SdlHost::TakesKey(Keystroke key) {
 }
 
 void SdlHost::HandleText(const char* text) {
-  if (pause_.Paused() || (ownKeyRepeat_ && lastKeyRepeated_)) return;
+  if (pause_.Paused() || !lastKeyTypesText_ || (ownKeyRepeat_ && lastKeyRepeated_)) return;
   // Alt with a letter types nothing on a PC keyboard (AltGr on the layouts that have it does).
   const SDL_Keymod mod = SDL_GetModState();
   if ((mod & KMOD_ALT) && !(mod & KMOD_MODE)) return;
@@ -129,23 +129,23 @@ void SdlHost::Type(Keystroke key, long source) {
   if (ownKeyRepeat_ || source >= GamepadSource) repeat_.Press(source, key, time_.NowNs());
 }
 
-void SdlHost::HandleHotKey(HotKey hot) {
-  switch (hot) {
-    case HotKey::Fullscreen:
+void SdlHost::HandleHostAction(Action action) {
+  switch (action) {
+    case Action::Fullscreen:
       video_->ToggleFullscreen();
       break;
-    case HotKey::Screenshot:
+    case Action::Screenshot:
       if (graphics_) TakeScreenshot();
       break;
-    case HotKey::Pause:
+    case Action::Pause:
       if (graphics_) SetPaused(Pause::PauseKey, !pause_.PausedBy(Pause::PauseKey));
       break;
-    case HotKey::Mute:
+    case Action::Mute:
       muted_ = !muted_;
       if (audio_) audio_->SetGain(muted_ ? 0 : VolumeGain(settings_.volume));
       UpdateTitle();
       break;
-    case HotKey::None:
+    default:
       break;
   }
 }
@@ -170,38 +170,53 @@ void SdlHost::RemovePad(SDL_JoystickID id) {
   arcadeKeys_.Clear();
 }
 
-void SdlHost::PadPress(SDL_JoystickID id, int button, Keystroke key, bool down) {
+void SdlHost::PadPress(SDL_JoystickID id, int button, bool down) {
   const long source = GamepadSource + static_cast<long>(id) * 64 + button;
   if (!down) {
     repeat_.Release(source);
     arcadeKeys_.Release(source);
     return;
   }
+  const auto action = bindings_.ForButton(button);
+  if (!action) return;
+  const auto key = ActionKeystroke(*action);
+  // The host's own actions (Start pauses and resumes, as the Pause key does).
+  if (!key) {
+    HandleHostAction(*action);
+    return;
+  }
   if (PlaybackActive()) {
-    if (key.charCode == keys::Esc.charCode) throw ProgramExit{0, true, {}};
+    if (*action == Action::Escape) throw ProgramExit{0, true, {}};
     return;
   }
   // The gamepad's Esc skips the title as the keyboard's does.
-  if (TakesKey(key)) return;
-  if (!pause_.Paused()) Type(key, source);
+  if (TakesKey(*key)) return;
+  if (!pause_.Paused()) Type(*key, source);
 }
 
 void SdlHost::HandleStick(SDL_JoystickID id, std::uint8_t axis, int value) {
   auto it = pads_.find(id);
-  if (it == pads_.end()) return;
-  if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
-  StickAxis& stick = axis == SDL_CONTROLLER_AXIS_LEFTX ? it->second.x : it->second.y;
+  if (it == pads_.end() || axis >= SDL_CONTROLLER_AXIS_MAX) return;
+  // Each direction of a stick, and each trigger, counts as a button of its own, after the
+  // real ones (PadButton); a trigger only goes one way.
+  constexpr struct {
+    int negative, positive;
+  } Directions[SDL_CONTROLLER_AXIS_MAX] = {
+      {PadLeftStickLeft, PadLeftStickRight},
+      {PadLeftStickUp, PadLeftStickDown},
+      {PadRightStickLeft, PadRightStickRight},
+      {PadRightStickUp, PadRightStickDown},
+      {-1, PadLeftTrigger},
+      {-1, PadRightTrigger},
+  };
+  StickAxis& stick = it->second.axes[axis];
   const StickAxis before = stick;
   stick.Update(value);
-  const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
-  // The stick's directions count as buttons of their own, after the real ones.
-  const int negative = SDL_CONTROLLER_BUTTON_MAX + (horizontal ? 0 : 2);
-  if (stick.negative != before.negative) {
-    PadPress(id, negative, horizontal ? keys::Left : keys::Up, stick.negative);
+  const auto& buttons = Directions[axis];
+  if (buttons.negative >= 0 && stick.negative != before.negative) {
+    PadPress(id, buttons.negative, stick.negative);
   }
-  if (stick.positive != before.positive) {
-    PadPress(id, negative + 1, horizontal ? keys::Right : keys::Down, stick.positive);
-  }
+  if (stick.positive != before.positive) PadPress(id, buttons.positive, stick.positive);
 }
 
 }  // namespace mukha::sdl_host

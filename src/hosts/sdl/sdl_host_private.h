@@ -69,7 +69,7 @@ class SdlHost final : public WindowHost {
  private:
   struct Pad {
     SDL_GameController* controller = nullptr;
-    StickAxis x, y;
+    StickAxis axes[SDL_CONTROLLER_AXIS_MAX];  // the sticks and the triggers
   };
 
   // Handles every pending host event.
@@ -86,9 +86,11 @@ class SdlHost final : public WindowHost {
   void HandleButton(const SDL_ControllerButtonEvent& button, bool down);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleText(const char* text);
-  void HandleHotKey(HotKey hot);
+  // Does what one of the host's own actions (pause, fullscreen, mute, screenshot) does.
+  void HandleHostAction(Action action);
   void HandleStick(SDL_JoystickID id, std::uint8_t axis, int value);
-  void PadPress(SDL_JoystickID id, int button, Keystroke key, bool down);
+  // A gamepad's button (PadButton) pressed or let go.
+  void PadPress(SDL_JoystickID id, int button, bool down);
   void AddPad(int deviceIndex);
   void RemovePad(SDL_JoystickID id);
   void Type(Keystroke key, long source);
@@ -108,6 +110,7 @@ class SdlHost final : public WindowHost {
   double Seconds(std::int64_t ns) const { return static_cast<double>(ns) * 1e-9; }
 
   const WindowSettings settings_;
+  const KeyBindings bindings_{settings_.keys, settings_.buttons};
   Timeline& timeline_;
   MonotonicClock& time_;
   TickClock clock_;
@@ -127,8 +130,10 @@ class SdlHost final : public WindowHost {
   // gamepads always.
   bool ownKeyRepeat_;
   KeyRepeat repeat_;
-  // The last key pressed: whether it was a repeat, and its scan code, for the text it types.
+  // The last key pressed: whether it was a repeat, and its scan code, for the text it types,
+  // and whether it types text at all (a key the map binds or silences does not).
   bool lastKeyRepeated_ = false;
+  bool lastKeyTypesText_ = true;
   SDL_Scancode lastScancode_ = SDL_SCANCODE_UNKNOWN;
 
   std::map<SDL_JoystickID, Pad> pads_;

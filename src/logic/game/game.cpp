@@ -137,6 +137,7 @@ void ShowEndOfGame() {
 
 void PlayGame() {
   GameState& g = Game;
+  Tell(GameEvent::GameStarts);
   Randomize();
   LoadFrog();
   ResetGame();

@@ -8,12 +8,14 @@ namespace mukha {
 // the fly wandering over it until Enter or Esc.
 void PlayGame();
 
-// What a watcher of the game is told: the play begins (the fly has flown in), a game step
-// has run (before the wait that follows it), the play is over (before the end banners).
-enum class GameEvent { PlayStarts, StepDone, PlayEnds };
+// What a watcher of the game is told: a game starts (START GAME was pressed; before the
+// set-up), the play begins (the fly has flown in), a game step has run (before the wait that
+// follows it), the play is over (before the end banners).
+enum class GameEvent { GameStarts, PlayStarts, StepDone, PlayEnds };
 
-// Test aid: when set, PlayGame calls it at each of the events above. The game never sets it
-// and nothing it does depends on it; the soak test (tests/soak/) checks the game through it.
+// When set, PlayGame calls it at each of the events above. The game never sets it and
+// nothing it does depends on it; the soak test (tests/soak/) checks the game through it, and
+// --verify counts what each game of a recording did (shell/verify.cpp).
 inline void (*GameWatcher)(GameEvent) = nullptr;
 
 // The end banners: big letters sliding one after another into place on a black screen,

@@ -14,7 +14,7 @@ class Digest;
 enum class LogicGlobalKind {
   State,    // what a run has made so far: in every checkpoint, and reset
   Picture,  // filled from the catalogue by a Load procedure, the same in every run: reset only
-  TestAid,  // set only by tests (GameWatcher): reset only
+  TestAid,  // set only from outside the game (GameWatcher: the tests, --verify): reset only
 };
 
 // Bytes of a global that the checkpoints hash: one field of a record.

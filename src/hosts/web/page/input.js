@@ -1,18 +1,139 @@
 // Keys, and the controls that stand for them. The keyboard's events go to the program as
-// they are (their `key` and `code`); the page answers its hot keys itself. The touch
-// controls and the gamepads press actions (up, down, left, right, fire, enter, escape,
-// pause), each of which presses a key of the keyboard for now, so that a recording never
-// depends on the device; a map of the player's keys can stand between the two later.
+// they are (their `key` and `code`), unless the player's map of keys binds them: a key of the
+// map presses its action, one of the page's own actions (pause, fullscreen, mute, screenshot)
+// or a game's action, which queues the key it stands for, so that a recording never depends
+// on the map or the device. The touch controls and the gamepads press actions too. The map
+// goes by `event.code`, the key's place, so that it holds on every layout; it is kept in the
+// browser's storage, and the keys dialog (keys.js) changes it.
 var mukhaInput = (function () {
   'use strict';
 
-  // Each action's key, as a KeyboardEvent would give it; pause is the host's own.
+  // The key each of the game's actions stands for, as a KeyboardEvent would give it.
   const ActionKeys = {
     up: ['ArrowUp', 'ArrowUp'], down: ['ArrowDown', 'ArrowDown'],
     left: ['ArrowLeft', 'ArrowLeft'], right: ['ArrowRight', 'ArrowRight'],
     fire: [' ', 'Space'], enter: ['Enter', 'Enter'], escape: ['Escape', 'Escape'],
-    pause: null,
   };
+  // The page's own actions, which its hooks answer.
+  const PageActions = ['pause', 'fullscreen', 'mute', 'screenshot'];
+  const Actions = Object.keys(ActionKeys).concat(PageActions);
+  // The keys as designed, by `event.code`, with the modifiers a key needs before it
+  // ("Alt+Enter"). (The capitals H, K, M and P, which the game reads as the arrows, are
+  // characters, typed as any other is.)
+  const DefaultKeys = {
+    up: ['ArrowUp', 'Numpad8'], down: ['ArrowDown', 'Numpad2'],
+    left: ['ArrowLeft', 'Numpad4'], right: ['ArrowRight', 'Numpad6'],
+    fire: ['Space'], enter: ['Enter', 'NumpadEnter'], escape: ['Escape'], pause: ['Pause'],
+    fullscreen: ['F11', 'Alt+Enter', 'Alt+NumpadEnter'], mute: ['F10'], screenshot: ['F12'],
+  };
+  const Modifiers = ['Ctrl', 'Alt', 'Shift'];
+  const Binding = /^((Ctrl|Alt|Shift)\+)*[A-Za-z][A-Za-z0-9]*$/;
+  const Stored = 'mukha.keys';
+
+  const copy = (map) => Object.fromEntries(Actions.map((a) => [a, map[a].slice()]));
+  let keyMap = copy(DefaultKeys);
+  // The keys of the default map: one the player's map gives to no action does nothing.
+  const defaultCodes = new Set(Object.values(DefaultKeys).flat().map((b) => b.split('+').pop()));
+
+  // A binding's modifiers and key code.
+  function parts(binding) {
+    const names = binding.split('+');
+    return {code: names.pop(), mods: names};
+  }
+
+  // "Left Ctrl", "Alt+Enter", "Keypad 8": a binding as the desktop's settings file names it.
+  const Names = {
+    ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right', Escape: 'Esc',
+    NumpadEnter: 'Keypad Enter', NumpadAdd: 'Keypad +', NumpadSubtract: 'Keypad -',
+    NumpadMultiply: 'Keypad *', NumpadDivide: 'Keypad /', NumpadDecimal: 'Keypad .',
+    ControlLeft: 'Left Ctrl', ControlRight: 'Right Ctrl', ShiftLeft: 'Left Shift',
+    ShiftRight: 'Right Shift', AltLeft: 'Left Alt', AltRight: 'Right Alt', MetaLeft: 'Left GUI',
+    MetaRight: 'Right GUI', CapsLock: 'Caps Lock', Equal: 'Equals', BracketLeft: 'Left Bracket',
+    BracketRight: 'Right Bracket', Quote: 'Apostrophe', Backquote: 'Grave',
+    IntlBackslash: 'Non-US Backslash', PageUp: 'Page Up', PageDown: 'Page Down',
+    PrintScreen: 'Print Screen', ScrollLock: 'Scroll Lock', NumLock: 'Num Lock',
+    ContextMenu: 'Menu',
+  };
+  function keyName(binding) {
+    const {code, mods} = parts(binding);
+    const m = /^(?:Key([A-Z])|Digit([0-9])|Numpad([0-9]))$/.exec(code);
+    const name = m ? (m[1] || m[2] || 'Keypad ' + m[3]) : Names[code] || code;
+    return mods.map((mod) => mod + '+').join('') + name;
+  }
+  // The names as a sentence says them: "Up", "Up and Keypad 8", "A, B and C".
+  function said(bindings) {
+    const names = bindings.map(keyName);
+    return names.length < 2 ? names.join('') : names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1];
+  }
+
+  // The action a keydown presses: of the bindings of its key whose modifiers are all held,
+  // the one that needs the most (Alt+Enter before Enter); a binding without modifiers takes
+  // the key whatever is held.
+  function actionFor(e) {
+    const held = {Ctrl: e.ctrlKey, Alt: e.altKey && !e.getModifierState('AltGraph'), Shift: e.shiftKey};
+    let found = null, needs = -1;
+    for (const action of Actions) {
+      for (const binding of keyMap[action]) {
+        const {code, mods} = parts(binding);
+        if (code !== e.code || !mods.every((mod) => held[mod]) || mods.length <= needs) continue;
+        found = action;
+        needs = mods.length;
+      }
+    }
+    return found;
+  }
+
+  const holder = (binding) => Actions.find((a) => keyMap[a].includes(binding)) || null;
+
+  // Gives `action` the keys `bindings` in place of its own, taking each from the action that
+  // had it; an action left with none gets back those of its defaults that are free. Returns
+  // what was taken from whom, as the desktop's settings file says it, or ''.
+  function give(action, bindings) {
+    const notes = [], emptied = [];
+    for (const other of Actions) {
+      if (other === action) continue;
+      const taken = keyMap[other].filter((b) => bindings.includes(b));
+      if (!taken.length) continue;
+      keyMap[other] = keyMap[other].filter((b) => !bindings.includes(b));
+      const one = taken.length === 1;
+      notes.push(said(taken) + (one ? ' was ' : ' were ') + other + "'s key" + (one ? ' and is ' : 's and are ') +
+                 action + "'s now");
+      if (!keyMap[other].length) emptied.push(other);
+    }
+    keyMap[action] = bindings.slice();
+    let text = notes.join('; ');
+    for (const other of emptied) {
+      keyMap[other] = DefaultKeys[other].filter((b) => !holder(b));
+      text += '; ' + other + (keyMap[other].length ? ' gets back ' + said(keyMap[other]) : ' has no key left');
+    }
+    return text;
+  }
+
+  function load() {
+    try {
+      const stored = JSON.parse(localStorage.getItem(Stored) || 'null');
+      if (!stored || typeof stored !== 'object') return;
+      for (const action of Actions) {
+        const list = stored[action];
+        if (!Array.isArray(list)) continue;
+        const bindings = [...new Set(list.filter((b) => typeof b === 'string' && Binding.test(b)))];
+        if (bindings.length) give(action, bindings);
+      }
+    } catch (e) { /* storage refused or spoilt: the defaults */ }
+  }
+
+  function store() {
+    try {
+      localStorage.setItem(Stored, JSON.stringify(keyMap));
+    } catch (e) { /* storage refused: not kept */ }
+  }
+
+  // The keys dialog, while it is open, takes every key first.
+  let capture = null;
+  // The modifier keys held that the map binds (fire on Left Ctrl), which leave the keys
+  // pressed with them to the game rather than to the browser's shortcuts.
+  const boundModifiers = new Set();
+
   // A held control repeats its action 20 times a second after a quarter of a second.
   const RepeatDelayMs = 250, RepeatMs = 50;
   // Gamepads in the standard layout, as on the desktop: d-pad or left stick = arrows,
@@ -37,7 +158,7 @@ var mukhaInput = (function () {
 
   // A control (`source`, unique to it) presses `action`, until released.
   function press(source, action) {
-    if (held.has(source) || !(action in ActionKeys)) return;
+    if (held.has(source) || !(action in ActionKeys || action === 'pause')) return;
     act(action);
     if (action === 'pause') {
       held.set(source, null);
@@ -58,15 +179,6 @@ var mukhaInput = (function () {
 
   // --- the keyboard ---
 
-  // Which of the page's own keys an event is.
-  function hotKey(e) {
-    if (e.key === 'F11' || (e.key === 'Enter' && e.altKey)) return 'fullscreen';
-    if (e.key === 'F12') return 'screenshot';
-    if (e.key === 'F10') return 'mute';
-    if (e.key === 'Pause') return 'pause';
-    return null;
-  }
-
   // Whether a focused control of the page takes the key: Enter and Space press a button,
   // the arrows move the volume; Tab moves between them.
   function controlTakes(e) {
@@ -78,19 +190,41 @@ var mukhaInput = (function () {
     return false;
   }
 
+  // Whether Ctrl, Meta or Alt is held for the browser's sake: not as a key the map binds.
+  function browserModifier(e) {
+    const bound = (side) => boundModifiers.has(side + 'Left') || boundModifiers.has(side + 'Right');
+    return (e.ctrlKey && !bound('Control')) || (e.metaKey && !bound('Meta')) ||
+           (e.altKey && !e.getModifierState('AltGraph') && !bound('Alt'));
+  }
+
   function onKeyDown(e) {
     hooks.used('key');
-    const hot = hotKey(e);
-    if (hot) {
+    if (capture) {
+      capture(e);
+      return;
+    }
+    const action = actionFor(e);
+    if (action && /^(Control|Meta|Alt)(Left|Right)$/.test(e.code)) boundModifiers.add(e.code);
+    if (action && !(action in ActionKeys)) {
       e.preventDefault();
-      if (!e.repeat) hooks.hotKey(hot);
+      if (!e.repeat) hooks.hotKey(action);
       return;
     }
     // The browser's own shortcuts stay the browser's; Alt with a letter types nothing on a
     // PC (AltGr does). Once the program has ended the page is a plain page.
-    if (e.ctrlKey || e.metaKey || (e.altKey && !e.getModifierState('AltGraph'))) return;
+    if (browserModifier(e)) return;
     if (!hooks.running() || controlTakes(e)) return;
-    if (!/^F[1-9]$/.test(e.key)) e.preventDefault();  // arrows and Space never scroll
+    if (action) {
+      e.preventDefault();
+      hooks.queueKey(ActionKeys[action][0], ActionKeys[action][1]);
+      return;
+    }
+    // A key of the default map that the player's map gives to no action does nothing.
+    if (defaultCodes.has(e.code)) {
+      e.preventDefault();
+      return;
+    }
+    if (!/^F[1-9]$/.test(e.key)) e.preventDefault();  // the arrows and Space never scroll
     hooks.queueKey(e.key, e.code);
   }
 
@@ -142,12 +276,37 @@ var mukhaInput = (function () {
   return {
     ActionKeys,
     press, release,
+    // The map of keys, for the keys dialog.
+    keys: {
+      Actions,
+      map: () => copy(keyMap),
+      name: keyName,
+      // Gives `action` the key `binding`, in place of its keys or (`add`) beside them, and
+      // keeps the map; returns what was taken from whom, or ''.
+      give(action, binding, add) {
+        const note = give(action, add ? [...new Set(keyMap[action].concat([binding]))] : [binding]);
+        store();
+        return note;
+      },
+      restore() {
+        keyMap = copy(DefaultKeys);
+        store();
+      },
+      // While set, `fn` takes every keydown before the map.
+      setCapture(fn) {
+        capture = fn;
+      },
+    },
     setUp(h) {
       hooks = h;
+      load();
       window.addEventListener('keydown', onKeyDown);
       window.addEventListener('keyup', (e) => {
+        boundModifiers.delete(e.code);
+        if (capture) return;
         if (hooks.running() && (e.key === ' ' || e.key === 'Enter') && !controlTakes(e)) e.preventDefault();
       });
+      window.addEventListener('blur', () => boundModifiers.clear());
       window.addEventListener('gamepadconnected', () => schedulePads(PadPollMs));
       schedulePads(PadLookMs);
     },

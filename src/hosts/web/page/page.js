@@ -1,8 +1,8 @@
 // The page's side of the browser host, bundled into mukha.js ahead of the program after the
-// other parts of the page (address.js, sound.js, layout.js, input.js, touch.js): the
-// program's start from the address, its waits, the events it takes, the canvas, the pause
-// while the tab is hidden or the window has lost the focus, what the page shows when the
-// program ends, and the offline copy of the site. web_host.cpp calls into `mukhaPage`; the
+// other parts of the page (address.js, sound.js, layout.js, input.js, keys.js, touch.js,
+// runs.js): the program's start from the address, its waits, the events it takes, the
+// canvas, the pause while the tab is hidden or the window has lost the focus, what the page
+// shows when the program ends, and the offline copy of the site. web_host.cpp calls into `mukhaPage`; the
 // tests and measurements use `window.mukha`.
 var mukhaPage = (function () {
   'use strict';
@@ -21,6 +21,11 @@ var mukhaPage = (function () {
   let canvas = null, context = null;
   let image = null;  // the ImageData over the host's pixels
   let line = null;   // the command line from the address
+  let paused = false;  // the host's pause, as it last said
+  // The page's panels open that hold the game (the keys dialog, the runs' panel), and whether
+  // they paused it themselves: the first to open pauses it, the last to close resumes it.
+  const holders = new Set();
+  let heldByPanels = false;
 
   function stored() {
     let v = null, m = false;
@@ -42,6 +47,21 @@ var mukhaPage = (function () {
   function queue(kind, text) {
     events.push({kind, text});
     if (wakeUp) wakeUp();
+  }
+
+  // A panel of the page (`who`) opens (`on`) or closes: the game stands still while one is
+  // open, and goes on after the last if they paused it.
+  function hold(who, on) {
+    if (on) {
+      holders.add(who);
+      if (holders.size === 1 && live && !paused) {
+        heldByPanels = true;
+        queue(PauseKey);
+      }
+    } else if (holders.delete(who) && holders.size === 0 && heldByPanels) {
+      heldByPanels = false;
+      if (live) queue(PauseKey);
+    }
   }
 
   // Message hops: a wait ends in a message task rather than in its timer's, so that the
@@ -146,9 +166,15 @@ var mukhaPage = (function () {
         mukhaTouch.hide();
         if (kind === 'key') startSound();
       },
-      running: () => running,
+      // While the runs' panel is open, the keys are the panel's.
+      running: () => running && !mukhaRuns.isOpen(),
     });
     mukhaTouch.setUp();
+    mukhaKeys.setUp({hold: (on) => hold('keys', on)});
+    mukhaRuns.setUp({
+      live: () => live,
+      hold: (on) => hold('runs', on),
+    });
     window.addEventListener('pointerdown', (e) => {
       startSound();
       if (e.pointerType === 'touch' && running) mukhaTouch.show();
@@ -247,13 +273,31 @@ var mukhaPage = (function () {
       showEnd([], [line.error], true);
     } else {
       running = true;
+      // A recording dropped on the page, or chosen in the runs' panel, plays on the plain page.
+      const toPlay = mukhaRuns.takePlay();
+      const playing = toPlay && line.params.length === 0;
+      if (playing) line.args.push('--play', toPlay.file);
       Module['arguments'] = line.args;
       Module['preRun'] = [() => {
         if (line.script !== null) FS.writeFile(mukhaAddress.ScriptName, line.script);
+        if (playing) FS.writeFile(toPlay.file, toPlay.bytes);
         fetchFiles(line.fetches);
         offline();
+        addRunDependency('runs');
+        mukhaRuns.load(() => removeRunDependency('runs'));
         if (document.hidden) queue(Hidden);
       }];
+      // Before the program starts, nothing runs: the runs not verified yet are now.
+      Module['onRuntimeInitialized'] = () => {
+        const verdict = mukhaRuns.started(playing ? toPlay : null);
+        if (!verdict) return;
+        const said = verdict.code !== 0 ? [verdict.message]
+                   : verdict.games.length ? verdict.games.map((g, i) => 'game ' + (i + 1) + ': ' + g.line)
+                   : ['no game played'];
+        $('runline').textContent = 'Playing ' + toPlay.name + ': ' + said.join('; ');
+        $('runline').title = $('runline').textContent;
+        window.mukha.played = verdict;
+      };
     }
   }
   register();
@@ -271,6 +315,8 @@ var mukhaPage = (function () {
     // and in the first format's (`first`).
     stateHash: null,
     offline: null,    // the service worker's registration
+    played: null,     // what verifying a recording dropped on the page found
+    runs: () => mukhaRuns.runs(),
     ticks: () => (live ? _mukha_ticks() : null),
     timing() {
       const p = live ? _mukha_timing() >> 3 : 0;
@@ -360,7 +406,8 @@ var mukhaPage = (function () {
       canvas.hidden = !graphics;
       if (graphics) mukhaLayout.fit();
     },
-    setPaused(paused) {
+    setPaused(on) {
+      paused = on !== 0;
       document.title = paused ? 'mukha (paused)' : 'mukha';
       $('pause-button').setAttribute('aria-pressed', paused ? 'true' : 'false');
     },
