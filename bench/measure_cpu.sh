@@ -17,12 +17,14 @@
 #   - the time from exec to the first picture in the window (the first call that presents,
 #     noted by bench/first_frame.c preloaded), 960x720, FIRST_FRAME_RUNS (default 20) runs of
 #     mukha and of the reference each, interleaved in a random order, with the dummy driver
-#     and with PulseAudio.
+#     and with PulseAudio; with FIRST_FRAME_OTHER=DIR, DIR/mukha (another build, as the one
+#     before a change) takes its turns among them.
 #   - the tick's lateness against its deadline over 1,000 ticks (bench/tick_lateness.cpp).
 # Usage: bench/measure_cpu.sh   (uses the build in build/; configure and build it first)
 # mukha runs with --no-focus-pause, as nothing gives its window the focus, and --no-config.
-# Environment: BUILD, MEASURE_SECONDS, ROUNDS, COPIES, FIRST_FRAME_RUNS, SKIP_LATENESS=1,
-#   SKIP_CPU=1, SKIP_FIRST_FRAME=1, RAW (a file that keeps every measurement, one a line).
+# Environment: BUILD, MEASURE_SECONDS, ROUNDS, COPIES, FIRST_FRAME_RUNS, FIRST_FRAME_OTHER,
+#   SKIP_LATENESS=1, SKIP_CPU=1, SKIP_FIRST_FRAME=1, RAW (a file that keeps every measurement,
+#   one a line).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -256,6 +258,7 @@ first_frame() {
   local kind=$1 sound=$2 args start
   case $kind in
     mukha) args=("${MUKHA[@]}") ;;
+    other) args=("$FIRST_FRAME_OTHER/mukha" "${MUKHA[@]:1}") ;;
     reference) args=("$BUILD/reference-presenter" --sound) ;;
   esac
   rm -f "$LOGS/frame"
@@ -278,13 +281,15 @@ if [ -z "${SKIP_FIRST_FRAME:-}" ]; then
   echo "interleaved in a random order (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
   server
   sound_server
+  frame_kinds=(mukha reference)
+  [ -z "${FIRST_FRAME_OTHER:-}" ] || frame_kinds+=(other)
   for sound in dummy pulse; do
-    declare -A FRAMES=([mukha]="" [reference]="")
+    declare -A FRAMES=([mukha]="" [reference]="" [other]="")
     while read -r kind; do
       FRAMES[$kind]+=" $(first_frame "$kind" "$sound")"
-    done < <(for _ in $(seq "$FIRST_FRAME_RUNS"); do echo mukha; echo reference; done | shuf)
-    for kind in mukha reference; do echo "first-frame $sound $kind${FRAMES[$kind]}" >>"$RAW"; done
-    awk -v sound="$sound" -v m="${FRAMES[mukha]}" -v f="${FRAMES[reference]}" '
+    done < <(for _ in $(seq "$FIRST_FRAME_RUNS"); do printf '%s\n' "${frame_kinds[@]}"; done | shuf)
+    for kind in "${frame_kinds[@]}"; do echo "first-frame $sound $kind${FRAMES[$kind]}" >>"$RAW"; done
+    awk -v sound="$sound" -v m="${FRAMES[mukha]}" -v f="${FRAMES[reference]}" -v o="${FRAMES[other]}" '
       function sorted(list, v,    n, i, j, t) {
         n = split(list, v, " ")
         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
@@ -295,6 +300,11 @@ if [ -z "${SKIP_FIRST_FRAME:-}" ]; then
         nm = sorted(m, a); nf = sorted(f, b)
         printf "  %-6s mukha %.1f ms (%.1f-%.1f), reference %.1f ms (%.1f-%.1f): ratio of the medians %.2f\n",
           sound, median(a, nm), a[1], a[nm], median(b, nf), b[1], b[nf], median(a, nm) / median(b, nf)
+        if (o != "") {
+          no = sorted(o, c)
+          printf "  %-6s other build %.1f ms (%.1f-%.1f): against the reference %.2f, this build against it %.2f\n",
+            sound, median(c, no), c[1], c[no], median(c, no) / median(b, nf), median(a, nm) / median(c, no)
+        }
       }'
   done
   echo "  (goal: a ratio of at most 1.0)"

@@ -20,11 +20,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# An X server of its own; prints its display number.
+# An X server of its own, started in this shell so that the cleanup ends it.
 start_x() {
-  local file=$work/display-$1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display-$1" >/dev/null 2>&1 &
   pids+=($!)
+}
+# Prints the display number of the X server started as $1, once it has one.
+display_of() {
+  local file=$work/display-$1
   for _ in $(seq 100); do
     [ -s "$file" ] && { cat "$file"; return; }
     sleep 0.1
@@ -32,8 +35,10 @@ start_x() {
   echo "Xvfb did not start" >&2
   exit 1
 }
-a=$(start_x a)
-b=$(start_x b)
+start_x a
+start_x b
+a=$(display_of a)
+b=$(display_of b)
 
 mkdir -p "$work/dotfiles" "$work/config/mukha"
 printf '# my settings\nvolume = 35\n' >"$work/dotfiles/mukha.conf"

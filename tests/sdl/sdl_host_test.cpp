@@ -553,17 +553,22 @@ TEST_F(SdlHostTest, WaitTicksSleepsToTheTicksDeadline) {
   EXPECT_EQ(ReadKey(), 'a');
 }
 
-// Without a sound device the game runs silent, and says so in one line.
+// The sound device is looked for once the first frame is shown; without one the game runs
+// silent, and says so in one line.
 TEST_F(SdlHostTest, WithoutASoundDeviceTheGameSaysSoInOneLineAndRuns) {
   testing::ScopedEnv noAudio{"SDL_AUDIODRIVER", "no-such-driver"};
+  settings_.mute = true;
   ::testing::internal::CaptureStderr();
   Open();
+  Sound(440);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ::testing::internal::CaptureStderr();
+  WaitTicks(1);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(said.rfind("mukha: no audio device (", 0), 0u) << said;
   EXPECT_NE(said.find("); running without sound\n"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  Sound(440);
-  WaitTicks(1);
+  EXPECT_EQ(Title(), "mukha") << "nothing to mute";
   NoSound();
   Key(SDLK_F10, SDL_SCANCODE_F10);  // muting nothing still answers
   EXPECT_EQ(Codes(), V{});
@@ -897,6 +902,10 @@ class SdlGamepadTest : public SdlHostTest {
   // The dummy driver's window never has the focus, and SDL drops joystick events while no
   // window has it, unless told otherwise.
   const testing::ScopedEnv backgroundEvents_{"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"};
+  void SetUp() override {
+    SdlHostTest::SetUp();
+    WaitTicks(1);  // the host takes up its gamepads once the first frame is shown
+  }
   void TearDown() override {
     Detach();
     SdlHostTest::TearDown();
@@ -987,6 +996,7 @@ TEST_F(SdlGamepadTest, ButtonsReboundByTheSettingsFileTypeTheirActionsKeys) {
       "gamepad.fullscreen = Start\n",
       {"mukha.conf:3: Start was pause's button and is fullscreen's now; pause has no button "
        "left"});
+  WaitTicks(1);  // the new host's first frame, after which it takes up its gamepads
   Attach();
   Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   Stick(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);

@@ -127,9 +127,15 @@ bool SdlHost::Open(std::string* error) {
   hangUpTaken_ = TakeHangUp();
   video_ = std::make_unique<VideoOutput>();
   if (!video_->Open(settings_, error)) return false;
+  muted_ = settings_.mute;
   UpdateTitle();
   SDL_StartTextInput();
+  return true;
+}
 
+void SdlHost::OpenDevices() {
+  devicesOpen_ = true;
+  video_->FinishWindow();
   // Gamepads are optional: without the subsystem the keyboard still serves. Devices present
   // now arrive as "device added" events.
   gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -144,16 +150,18 @@ bool SdlHost::Open(std::string* error) {
     opened = audio_->Open(&audioError);
   }
   if (opened) {
-    audio_->SetGain(settings_.mute ? 0 : VolumeGain(settings_.volume));
-    muted_ = settings_.mute;
+    audio_->SetGain(muted_ ? 0 : VolumeGain(settings_.volume));
+    // A tone the logic started before the first frame plays from now on.
+    if (pause_.Speaker() != 0) audio_->SetTone(Seconds(time_.NowNs()), pause_.Speaker());
   } else {
     std::fprintf(stderr, "mukha: no audio device (%s); running without sound\n",
                  audioError.c_str());
     audio_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Without a device there is nothing to mute.
+    muted_ = false;
+    UpdateTitle();
   }
-  UpdateTitle();
-  return true;
 }
 
 void SdlHost::SetTone(std::uint16_t hz) {

@@ -51,6 +51,7 @@ class SdlHost final : public WindowHost {
   SdlHost(const WindowSettings& settings, Timeline& timeline, MonotonicClock& time);
   ~SdlHost() override;
 
+  // Opens the display and the window; the rest comes after the first picture (OpenDevices).
   bool Open(std::string* error);
 
   std::uint64_t Ticks() override { return clock_.TicksAt(time_.NowNs()); }
@@ -76,6 +77,10 @@ class SdlHost final : public WindowHost {
   // Shows the Screen if it changed; called whenever the logic waits (never from Pump, which
   // also runs in the middle of a step, when the picture is half drawn).
   void Present();
+  // Once, after the first frame: gives the window its least size and its icon, takes up the
+  // gamepads and opens the sound device. The window's first picture need not wait for them
+  // (a sound server may take milliseconds).
+  void OpenDevices();
   void HandleEvent(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& window);
   void HandleButton(const SDL_ControllerButtonEvent& button, bool down);
@@ -116,6 +121,7 @@ class SdlHost final : public WindowHost {
   bool graphics_ = false;
   std::int64_t lastPollNs_ = INT64_MIN / 2;
   std::int64_t lastPadScanNs_ = INT64_MIN / 2;
+  bool devicesOpen_ = false;  // OpenDevices has run
   bool gamepads_ = false;     // the gamepad subsystem is there
   bool hangUpTaken_ = false;  // SIGHUP is taken as SIGTERM (sdl_host.cpp)
   bool muted_ = false;

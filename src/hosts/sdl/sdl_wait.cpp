@@ -28,7 +28,10 @@ void SdlHost::Pump() {
 }
 
 void SdlHost::Present() {
-  if (graphics_) video_->Update(time_.NowNs());
+  if (!graphics_) return;
+  video_->Update(time_.NowNs());
+  // The rest of the window, the gamepads and the sound device wait for the first picture.
+  if (!devicesOpen_ && video_->Presented()) OpenDevices();
 }
 
 void SdlHost::PollEvents() {

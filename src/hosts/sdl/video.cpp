@@ -85,11 +85,15 @@ bool VideoOutput::Open(const WindowSettings& settings, std::string* error) {
     return false;
   }
   windowId_ = SDL_GetWindowID(window_);
-  const Rect minimum = MinimumWindowSize(settings.aspect);
-  SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
-  SetIcon(settings.icon);
   if (gpu && !OpenRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return true;
+}
+
+void VideoOutput::FinishWindow() {
+  const Rect minimum = MinimumWindowSize(settings_->aspect);
+  SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
+  SetIcon(settings_->icon);
+  RefreshInterval();
 }
 
 bool VideoOutput::OpenRenderer() {
@@ -134,9 +138,10 @@ void VideoOutput::Show() {
   if (!shownOnce_ && settings_->fullscreen) ToggleFullscreen();
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  // The first frame is never held back; its display's refresh is asked for after it.
+  if (presented_) RefreshInterval();
   shown_ = shownOnce_ = true;
   drawAll_ = sizeChanged_ = true;
-  RefreshInterval();
 }
 
 void VideoOutput::Hide() {
@@ -235,6 +240,7 @@ void VideoOutput::Present() {
   if (full) TilesWritten = {};
   shownDac_ = Dac();
   drawAll_ = sizeChanged_ = exposed_ = bandsKnown_ = false;
+  presented_ = true;
 }
 
 void VideoOutput::FindBands() {

@@ -28,6 +28,9 @@ class VideoOutput {
 
   // Creates the window, hidden; false with a one-line reason in *error.
   bool Open(const WindowSettings& settings, std::string* error);
+  // What the window's first picture need not wait for: its least size, its icon and the
+  // display's refresh interval.
+  void FinishWindow();
 
   void Show();
   void Hide();
@@ -53,6 +56,8 @@ class VideoOutput {
   void Update(std::int64_t nowNs);
   // When a frame held back by the refresh limit falls due.
   std::optional<std::int64_t> PendingDueNs() const;
+  // Whether the window has shown a picture yet.
+  bool Presented() const { return presented_; }
 
  private:
   bool UseRenderer() const;
@@ -88,7 +93,7 @@ class VideoOutput {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_PixelFormat* textureFormat_ = nullptr;  // the texture's pixels, for mapping colours
-  bool shown_ = false, shownOnce_ = false;
+  bool shown_ = false, shownOnce_ = false, presented_ = false;
   bool fullscreen_ = false;
   int windowedW_ = 0, windowedH_ = 0;
 

@@ -1,5 +1,7 @@
 #include "menu/menu.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -70,11 +72,17 @@ static_assert(CaptionsWellFormed(), "a caption row is of another width or holds 
 
 constexpr int ButtonLeft = 120, ButtonRight = 170, ButtonTop = 110, ButtonHeight = 16;
 
+// Paints the pixels x0..x1, y0..y1 (inclusive) that lie on the Screen, a row at a time.
 void FillRect(int x0, int y0, int x1, int y1, std::uint8_t colour) {
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x)
-      PutPixel(x, y, colour);
-  }
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, ScreenWidth - 1);
+  y1 = std::min(y1, ScreenHeight - 1);
+  if (x0 > x1 || y0 > y1) return;
+  for (int y = y0; y <= y1; ++y)
+    std::memset(&Screen[static_cast<std::size_t>(y * ScreenWidth + x0)], colour,
+                static_cast<std::size_t>(x1 - x0 + 1));
+  MarkWritten(x0, y0, x1, y1);
 }
 
 }  // namespace

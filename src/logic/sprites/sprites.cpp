@@ -101,11 +101,10 @@ class RowCopies {
     }
     return rows_[n];
   }
-  // `rows` was just turned into `bitmap`.
-  void Set(int n, const Sprite& bitmap, const Rows& rows) {
-    source_[n] = bitmap;
-    rows_[n] = rows;
-  }
+  // Copy n, to be written whole and then turned into its bitmap (Made).
+  Rows& Writable(int n) { return rows_[n]; }
+  // Copy n was just turned into `bitmap`.
+  void Made(int n, const Sprite& bitmap) { source_[n] = bitmap; }
 
  private:
   // All 0 at start, as the bank and the slots are, and so are their rows.
@@ -122,10 +121,14 @@ std::uint8_t* ScreenAt(int x, int y) {
 // Puts columns clip.u0..u1 - 1 of a sprite row on the Screen from `to` on, keeping the Screen
 // pixel wherever the sprite's is 0. A whole row is one load, one blend and one store; a
 // clipped one goes through a copy of its visible part.
+void BlendRow(std::uint8_t* to, Row sprite) {
+  const Row under = LoadRow(to);
+  StoreRow(to, sprite | (under & static_cast<Row>(sprite == 0)));
+}
+
 void DrawRow(std::uint8_t* to, Row sprite, const Clip& clip) {
   if (clip.u0 == 0 && clip.u1 == SpriteSize) {
-    const Row under = LoadRow(to);
-    StoreRow(to, sprite | (under & static_cast<Row>(sprite == 0)));
+    BlendRow(to, sprite);
     return;
   }
   std::uint8_t row[SpriteSize];
@@ -142,6 +145,15 @@ void Draw(int s, int x, int y, bool flipped) {
   if (clip.Empty()) return;
   clip.MarkWritten(x, y);
   const Rows& rows = bankRows.Of(s, SpriteBank[s]);
+  if (clip.Whole()) {
+    // The common case, a sprite wholly on the Screen: sixteen blends, no test in between.
+    std::uint8_t* to = ScreenAt(x, y);
+    const int first = flipped ? SpriteSize - 1 : 0, step = flipped ? -1 : 1;
+#pragma GCC unroll 16
+    for (int v = 0; v < SpriteSize; ++v)
+      BlendRow(to + v * ScreenWidth, rows[first + step * v]);
+    return;
+  }
   for (int v = clip.v0; v < clip.v1; ++v)
     DrawRow(ScreenAt(x + clip.u0, y + v), rows[flipped ? SpriteSize - 1 - v : v], clip);
 }
@@ -159,9 +171,10 @@ void DrawSpriteFlipped(int s, int x, int y) {
 void SaveUnder(int slot, int x, int y) {
   if (!ValidNumber(slot)) return;
   const Clip clip(x, y);
-  Rows rows;
+  Rows& rows = slotRows.Writable(slot);
   auto* bytes = reinterpret_cast<std::uint8_t*>(rows.data());
   if (clip.Whole()) {
+#pragma GCC unroll 16
     for (int v = 0; v < SpriteSize; ++v)
       std::memcpy(bytes + v * SpriteSize, ScreenAt(x, y + v), SpriteSize);
   } else {
@@ -171,7 +184,7 @@ void SaveUnder(int slot, int x, int y) {
                   static_cast<std::size_t>(clip.u1 - clip.u0));
   }
   Transpose(bytes, SaveSlot[slot].data());
-  slotRows.Set(slot, SaveSlot[slot], rows);
+  slotRows.Made(slot, SaveSlot[slot]);
 }
 
 void RestoreUnder(int slot, int x, int y) {
@@ -181,6 +194,7 @@ void RestoreUnder(int slot, int x, int y) {
   clip.MarkWritten(x, y);
   const Rows& rows = slotRows.Of(slot, SaveSlot[slot]);
   if (clip.Whole()) {
+#pragma GCC unroll 16
     for (int v = 0; v < SpriteSize; ++v)
       StoreRow(ScreenAt(x, y + v), rows[v]);
     return;
