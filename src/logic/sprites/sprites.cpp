@@ -118,14 +118,15 @@ std::uint8_t* ScreenAt(int x, int y) {
   return Screen.data() + y * ScreenWidth + x;
 }
 
-// Puts columns clip.u0..u1 - 1 of a sprite row on the Screen from `to` on, keeping the Screen
-// pixel wherever the sprite's is 0. A whole row is one load, one blend and one store; a
-// clipped one goes through a copy of its visible part.
+// Puts a whole sprite row on the Screen at `to`, keeping the Screen pixel wherever the
+// sprite's is 0: one load, one blend and one store.
 void BlendRow(std::uint8_t* to, Row sprite) {
   const Row under = LoadRow(to);
   StoreRow(to, sprite | (under & static_cast<Row>(sprite == 0)));
 }
 
+// Puts columns clip.u0..u1 - 1 of a sprite row on the Screen from `to` on, keeping the Screen
+// pixel wherever the sprite's is 0. A clipped row goes through a copy of its visible part.
 void DrawRow(std::uint8_t* to, Row sprite, const Clip& clip) {
   if (clip.u0 == 0 && clip.u1 == SpriteSize) {
     BlendRow(to, sprite);
