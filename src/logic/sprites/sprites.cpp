@@ -41,9 +41,17 @@ struct Clip {
   }
 };
 
-// Marks the block at (x, y), wholly on the Screen, as written.
+// Marks the block at (x, y), wholly on the Screen, as written: two tiles across (or one, twice)
+// and two or three down, three rows of tiles marked with no loop (the second and the last
+// are the same row when the block spans two).
 void MarkWholeBlock(int x, int y) {
-  MarkWritten(x, y, x + SpriteSize - 1, y + SpriteSize - 1);
+  static_assert(TileWidth == SpriteSize && 2 * TileHeight == SpriteSize);
+  const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+  const std::uint32_t columns = 1u << ux / TileWidth | 1u << (ux + SpriteSize - 1) / TileWidth;
+  const unsigned top = uy / TileHeight;
+  TilesWritten[top] |= columns;
+  TilesWritten[top + 1] |= columns;
+  TilesWritten[(uy + SpriteSize - 1) / TileHeight] |= columns;
 }
 
 // Sixteen pixels of one row, as a vector the compiler keeps in one register.
