@@ -109,16 +109,17 @@ bool Same(const Sprite& a, const Sprite& b) {
   return AllZero(differ);
 }
 
-// Whether every pixel of a block is the same colour. Such a block reads the same row by row
-// and column by column, so it needs no turning round; and it is nearly every block a game
-// saves, the black background under a sprite (98 % of the saves in the busy games of
-// bench/headless_games.sh).
-bool OneColour(const Rows& rows) {
-  const Row colour = Row{} + rows[0][0];
+// Whether all sixteen rows of sixteen bytes from `block` on, `stride` bytes apart, hold one
+// colour. Such a block reads the same row by row and column by column, so it is saved and
+// put back without turning it round or keeping a row-by-row copy; and it is nearly every
+// block a game saves, the black background under a sprite (98 % of the saves in the busy
+// games of bench/headless_games.sh).
+bool OneColour(const std::uint8_t* block, int stride) {
+  const Row colour = Row{} + block[0];
   Row differ{};
 #pragma GCC unroll 16
   for (int i = 0; i < SpriteSize; ++i)
-    differ |= rows[i] ^ colour;
+    differ |= LoadRow(block + i * stride) ^ colour;
   return AllZero(differ);
 }
 
@@ -211,9 +212,16 @@ void SaveUnder(int slot, int x, int y) {
   Rows& rows = slotRows.Writable(slot);
   auto* bytes = reinterpret_cast<std::uint8_t*>(rows.data());
   if (Clip::Whole(x, y)) {
+    const std::uint8_t* from = ScreenAt(x, y);
+    if (OneColour(from, ScreenWidth)) {
+      // The row-by-row copy is left as it was: it no longer matches the slot's bytes, so it
+      // is made again if it is ever needed.
+      SaveSlot[slot].fill(*from);
+      return;
+    }
 #pragma GCC unroll 16
     for (int v = 0; v < SpriteSize; ++v)
-      std::memcpy(bytes + v * SpriteSize, ScreenAt(x, y + v), SpriteSize);
+      std::memcpy(bytes + v * SpriteSize, from + v * ScreenWidth, SpriteSize);
   } else {
     const Clip clip(x, y);
     rows.fill(Row{});
@@ -221,27 +229,32 @@ void SaveUnder(int slot, int x, int y) {
       std::memcpy(bytes + v * SpriteSize + clip.u0, ScreenAt(x + clip.u0, y + v),
                   static_cast<std::size_t>(clip.u1 - clip.u0));
   }
-  if (OneColour(rows))
-    std::memcpy(SaveSlot[slot].data(), bytes, sizeof(Sprite));
-  else
-    Transpose(bytes, SaveSlot[slot].data());
+  Transpose(bytes, SaveSlot[slot].data());
   slotRows.Made(slot, SaveSlot[slot]);
 }
 
 void RestoreUnder(int slot, int x, int y) {
   if (!ValidNumber(slot)) return;
+  const Sprite& saved = SaveSlot[slot];
   if (Clip::Whole(x, y)) {
     MarkWholeBlock(x, y);
-    const Rows& rows = slotRows.Of(slot, SaveSlot[slot]);
+    std::uint8_t* to = ScreenAt(x, y);
+    if (OneColour(saved.data(), SpriteSize)) {
+#pragma GCC unroll 16
+      for (int v = 0; v < SpriteSize; ++v)
+        std::memset(to + v * ScreenWidth, saved[0], SpriteSize);
+      return;
+    }
+    const Rows& rows = slotRows.Of(slot, saved);
 #pragma GCC unroll 16
     for (int v = 0; v < SpriteSize; ++v)
-      StoreRow(ScreenAt(x, y + v), rows[v]);
+      StoreRow(to + v * ScreenWidth, rows[v]);
     return;
   }
   const Clip clip(x, y);
   if (clip.Empty()) return;
   clip.MarkWritten(x, y);
-  const Rows& rows = slotRows.Of(slot, SaveSlot[slot]);
+  const Rows& rows = slotRows.Of(slot, saved);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(rows.data());
   for (int v = clip.v0; v < clip.v1; ++v)
     std::memcpy(ScreenAt(x + clip.u0, y + v), bytes + v * SpriteSize + clip.u0,
