@@ -234,8 +234,9 @@ Outcome RunOne(bool plain, Op op, int n, int x, int y, std::uint64_t seed) {
 }
 
 // Every operation against the plain blitter, at every clipped edge and at random places,
-// over Screens of random pixels, with the test sprite and the slots rewritten at random before each
-// trial (so a row copy kept from an earlier bitmap would show), and with the real pictures.
+// over Screens of random pixels and one of a single colour, with the test sprite and the slots
+// rewritten at random before each trial (so a row copy kept from an earlier bitmap would show), and
+// with the real pictures.
 TEST_F(Blitter, MatchesThePlainBlitterAtEveryEdgeAndAtRandom) {
   LoadSprites();
   std::mt19937 rng(2024);
@@ -252,6 +253,9 @@ TEST_F(Blitter, MatchesThePlainBlitterAtEveryEdgeAndAtRandom) {
     for (std::uint8_t& p : screen)
       p = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0 : rng());
   }
+  // And one of a single colour, as the background of a game is, whose blocks take the blits'
+  // one-colour way.
+  screens.emplace_back().fill(7);
   std::size_t trial = 0;
   for (const auto& [x, y] : places) {
     for (Op op : {Op::Draw, Op::DrawFlipped, Op::Save, Op::Restore, Op::Dissolve}) {
@@ -264,6 +268,8 @@ TEST_F(Blitter, MatchesThePlainBlitterAtEveryEdgeAndAtRandom) {
         if (below(3) == 0) {
           for (std::uint8_t& p : slot)
             p = static_cast<std::uint8_t>(rng());
+        } else if (below(4) == 0) {
+          slot.fill(static_cast<std::uint8_t>(rng()));
         }
       }
       const int n = below(2) == 0 ? Test : below(SpriteCount);

@@ -32,12 +32,16 @@ constexpr TileMask AllTiles = [] {
 }();
 extern TileMask TilesWritten;
 
-// Marks the tiles of pixels x0..x1, y0..y1 (inclusive, on the Screen) as written.
+// Marks the tiles of pixels x0..x1, y0..y1 (inclusive, on the Screen) as written. Pixels on
+// the Screen have no negative coordinates, so the tiles' numbers are unsigned quotients: shifts.
 inline void MarkWritten(int x0, int y0, int x1, int y1) {
-  const std::uint32_t columns =
-      (AllTilesOfARow >> (TilesAcross - 1 - x1 / TileWidth)) & (AllTilesOfARow << x0 / TileWidth);
-  for (int ty = y0 / TileHeight; ty <= y1 / TileHeight; ++ty)
-    TilesWritten[static_cast<std::size_t>(ty)] |= columns;
+  const auto tile = [](int coordinate, unsigned size) {
+    return static_cast<unsigned>(coordinate) / size;
+  };
+  const std::uint32_t columns = (AllTilesOfARow >> (TilesAcross - 1 - tile(x1, TileWidth))) &
+                                (AllTilesOfARow << tile(x0, TileWidth));
+  for (unsigned ty = tile(y0, TileHeight); ty <= tile(y1, TileHeight); ++ty)
+    TilesWritten[ty] |= columns;
 }
 
 // Marks the whole Screen as written.

@@ -28,13 +28,31 @@ struct Clip {
         u1(std::clamp(ScreenWidth - x, 0, SpriteSize)),
         v0(std::clamp(-y, 0, SpriteSize)),
         v1(std::clamp(ScreenHeight - y, 0, SpriteSize)) {}
+  // Whether the block at (x, y) lies wholly on the Screen, as nearly every one does: the
+  // blits test this first and take the clipped way only where it does not.
+  static bool Whole(int x, int y) {
+    return static_cast<unsigned>(x) <= ScreenWidth - SpriteSize &&
+           static_cast<unsigned>(y) <= ScreenHeight - SpriteSize;
+  }
   bool Empty() const { return u0 >= u1 || v0 >= v1; }
-  bool Whole() const { return u0 == 0 && u1 == SpriteSize && v0 == 0 && v1 == SpriteSize; }
   // Marks the visible part of the block at (x, y) as written (it must not be empty).
   void MarkWritten(int x, int y) const {
     mukha::MarkWritten(x + u0, y + v0, x + u1 - 1, y + v1 - 1);
   }
 };
+
+// Marks the block at (x, y), wholly on the Screen, as written: two tiles across (or one, twice)
+// and two or three down, three rows of tiles marked with no loop (the second and the last
+// are the same row when the block spans two).
+void MarkWholeBlock(int x, int y) {
+  static_assert(TileWidth == SpriteSize && 2 * TileHeight == SpriteSize);
+  const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+  const std::uint32_t columns = 1u << ux / TileWidth | 1u << (ux + SpriteSize - 1) / TileWidth;
+  const unsigned top = uy / TileHeight;
+  TilesWritten[top] |= columns;
+  TilesWritten[top + 1] |= columns;
+  TilesWritten[(uy + SpriteSize - 1) / TileHeight] |= columns;
+}
 
 // Sixteen pixels of one row, as a vector the compiler keeps in one register.
 using Row = std::uint8_t __attribute__((vector_size(SpriteSize)));
@@ -77,14 +95,32 @@ void Transpose(const std::uint8_t* in, std::uint8_t* out) {
     StoreRow(out + i * SpriteSize, a[i]);
 }
 
+bool AllZero(Row r) {
+  std::uint64_t half[2];
+  std::memcpy(half, &r, sizeof half);
+  return (half[0] | half[1]) == 0;
+}
+
 bool Same(const Sprite& a, const Sprite& b) {
   Row differ{};
 #pragma GCC unroll 16
   for (int i = 0; i < SpriteSize; ++i)
     differ |= LoadRow(a.data() + i * SpriteSize) ^ LoadRow(b.data() + i * SpriteSize);
-  std::uint64_t half[2];
-  std::memcpy(half, &differ, sizeof half);
-  return (half[0] | half[1]) == 0;
+  return AllZero(differ);
+}
+
+// Whether all sixteen rows of sixteen bytes from `block` on, `stride` bytes apart, hold one
+// colour. Such a block reads the same row by row and column by column, so it is saved and
+// put back without turning it round or keeping a row-by-row copy; and it is nearly every
+// block a game saves, the black background under a sprite (98 % of the saves in the busy
+// games of bench/headless_games.sh).
+bool OneColour(const std::uint8_t* block, int stride) {
+  const Row colour = Row{} + block[0];
+  Row differ{};
+#pragma GCC unroll 16
+  for (int i = 0; i < SpriteSize; ++i)
+    differ |= LoadRow(block + i * stride) ^ colour;
+  return AllZero(differ);
 }
 
 // Row-by-row copies of the bitmaps of the bank or of the slots, each kept with the
@@ -142,12 +178,10 @@ void DrawRow(std::uint8_t* to, Row sprite, const Clip& clip) {
 // Draws sprite s with its row v on Screen row y + v (upside down: y + 15 - v).
 void Draw(int s, int x, int y, bool flipped) {
   if (!ValidNumber(s)) return;
-  const Clip clip(x, y);
-  if (clip.Empty()) return;
-  clip.MarkWritten(x, y);
-  const Rows& rows = bankRows.Of(s, SpriteBank[s]);
-  if (clip.Whole()) {
+  if (Clip::Whole(x, y)) {
     // The common case, a sprite wholly on the Screen: sixteen blends, no test in between.
+    MarkWholeBlock(x, y);
+    const Rows& rows = bankRows.Of(s, SpriteBank[s]);
     std::uint8_t* to = ScreenAt(x, y);
     const int first = flipped ? SpriteSize - 1 : 0, step = flipped ? -1 : 1;
 #pragma GCC unroll 16
@@ -155,6 +189,10 @@ void Draw(int s, int x, int y, bool flipped) {
       BlendRow(to + v * ScreenWidth, rows[first + step * v]);
     return;
   }
+  const Clip clip(x, y);
+  if (clip.Empty()) return;
+  clip.MarkWritten(x, y);
+  const Rows& rows = bankRows.Of(s, SpriteBank[s]);
   for (int v = clip.v0; v < clip.v1; ++v)
     DrawRow(ScreenAt(x + clip.u0, y + v), rows[flipped ? SpriteSize - 1 - v : v], clip);
 }
@@ -171,14 +209,21 @@ void DrawSpriteFlipped(int s, int x, int y) {
 
 void SaveUnder(int slot, int x, int y) {
   if (!ValidNumber(slot)) return;
-  const Clip clip(x, y);
   Rows& rows = slotRows.Writable(slot);
   auto* bytes = reinterpret_cast<std::uint8_t*>(rows.data());
-  if (clip.Whole()) {
+  if (Clip::Whole(x, y)) {
+    const std::uint8_t* from = ScreenAt(x, y);
+    if (OneColour(from, ScreenWidth)) {
+      // The row-by-row copy is left as it was: it no longer matches the slot's bytes, so it
+      // is made again if it is ever needed.
+      SaveSlot[slot].fill(*from);
+      return;
+    }
 #pragma GCC unroll 16
     for (int v = 0; v < SpriteSize; ++v)
-      std::memcpy(bytes + v * SpriteSize, ScreenAt(x, y + v), SpriteSize);
+      std::memcpy(bytes + v * SpriteSize, from + v * ScreenWidth, SpriteSize);
   } else {
+    const Clip clip(x, y);
     rows.fill(Row{});
     for (int v = clip.v0; v < clip.v1 && !clip.Empty(); ++v)
       std::memcpy(bytes + v * SpriteSize + clip.u0, ScreenAt(x + clip.u0, y + v),
@@ -190,16 +235,26 @@ void SaveUnder(int slot, int x, int y) {
 
 void RestoreUnder(int slot, int x, int y) {
   if (!ValidNumber(slot)) return;
+  const Sprite& saved = SaveSlot[slot];
+  if (Clip::Whole(x, y)) {
+    MarkWholeBlock(x, y);
+    std::uint8_t* to = ScreenAt(x, y);
+    if (OneColour(saved.data(), SpriteSize)) {
+#pragma GCC unroll 16
+      for (int v = 0; v < SpriteSize; ++v)
+        std::memset(to + v * ScreenWidth, saved[0], SpriteSize);
+      return;
+    }
+    const Rows& rows = slotRows.Of(slot, saved);
+#pragma GCC unroll 16
+    for (int v = 0; v < SpriteSize; ++v)
+      StoreRow(to + v * ScreenWidth, rows[v]);
+    return;
+  }
   const Clip clip(x, y);
   if (clip.Empty()) return;
   clip.MarkWritten(x, y);
-  const Rows& rows = slotRows.Of(slot, SaveSlot[slot]);
-  if (clip.Whole()) {
-#pragma GCC unroll 16
-    for (int v = 0; v < SpriteSize; ++v)
-      StoreRow(ScreenAt(x, y + v), rows[v]);
-    return;
-  }
+  const Rows& rows = slotRows.Of(slot, saved);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(rows.data());
   for (int v = clip.v0; v < clip.v1; ++v)
     std::memcpy(ScreenAt(x + clip.u0, y + v), bytes + v * SpriteSize + clip.u0,
