@@ -26,21 +26,49 @@ void ToneQueue::Pop() {
   head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
+namespace {
+
+// The filters' exp, sin and cos, each taken once for a sample rate, by their power series in
+// long double and rounded once to double: the same values as the C library's for the usual
+// rates (at 44.1 and 48 kHz bit for bit), without the library's code and tables for them,
+// which calling it would bring into the process's memory (some 330 KB of pages for four
+// numbers). The arguments are within a turn, where the series converge fast.
+double Exp(double x) {
+  long double sum = 1;  // 1 + x(1 + x/2(1 + x/3(...)))
+  for (int k = 24; k >= 1; --k)
+    sum = 1 + x / k * sum;
+  return static_cast<double>(sum);
+}
+
+void SinCos(double w, double* sine, double* cosine) {
+  const long double w2 = static_cast<long double>(w) * w;
+  long double sinSum = 1, cosSum = 1;  // w(1 - w^2/(2*3)(1 - ...)), 1 - w^2/(1*2)(1 - ...)
+  for (int k = 40; k >= 2; k -= 2) {
+    sinSum = 1 - w2 / (k * (k + 1)) * sinSum;
+    cosSum = 1 - w2 / ((k - 1) * k) * cosSum;
+  }
+  *sine = static_cast<double>(w * sinSum);
+  *cosine = static_cast<double>(cosSum);
+}
+
+}  // namespace
+
 SpeakerRenderer::SpeakerRenderer(int sampleRate) : rate_(sampleRate) {
   envelopeStep_ = 1.0 / (EdgeSeconds * rate_);
-  gainGlide_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * rate_)));
+  gainGlide_ = static_cast<float>(1.0 - Exp(-1.0 / (0.005 * rate_)));
   // Second-order Butterworth low-pass (bilinear transform).
   const double w = 2 * std::numbers::pi * LowPassHz / rate_;
   const double q = std::numbers::sqrt2 / 2;
-  const double alpha = std::sin(w) / (2 * q);
-  const double cosw = std::cos(w);
+  double sinw, cosw;
+  SinCos(w, &sinw, &cosw);
+  const double alpha = sinw / (2 * q);
   const double a0 = 1 + alpha;
   b0_ = (1 - cosw) / 2 / a0;
   b1_ = (1 - cosw) / a0;
   b2_ = b0_;
   a1_ = -2 * cosw / a0;
   a2_ = (1 - alpha) / a0;
-  dcPole_ = std::exp(-2 * std::numbers::pi * HighPassHz / rate_);
+  dcPole_ = Exp(-2 * std::numbers::pi * HighPassHz / rate_);
 }
 
 void SpeakerRenderer::Apply(std::uint16_t hz) {
@@ -81,9 +109,9 @@ float SpeakerRenderer::Next() {
     const double square =
         (phase_ < 0.5 ? 1.0 : -1.0) + PolyBlep(phase_, step_) - PolyBlep(half, step_);
     if (envelope_ < envelopeTarget_) {
-      envelope_ = std::fmin(envelope_ + envelopeStep_, envelopeTarget_);
+      envelope_ = std::min(envelope_ + envelopeStep_, envelopeTarget_);
     } else if (envelope_ > envelopeTarget_) {
-      envelope_ = std::fmax(envelope_ - envelopeStep_, envelopeTarget_);
+      envelope_ = std::max(envelope_ - envelopeStep_, envelopeTarget_);
     }
     x = square * envelope_;
     phase_ += step_;
@@ -174,7 +202,9 @@ RenderedBlock RenderBlock(float* out, int count, double now, SpeakerRenderer& re
 float VolumeGain(int volume) {
   if (volume <= 0) return 0;
   if (volume > FullVolume) volume = FullVolume;
-  return static_cast<float>(0.5 * std::pow(volume / static_cast<double>(FullVolume), 1.5));
+  // level^1.5 as level * sqrt(level): the same floats, and sqrt is one instruction.
+  const double level = volume / static_cast<double>(FullVolume);
+  return static_cast<float>(0.5 * level * std::sqrt(level));
 }
 
 }  // namespace mukha
