@@ -175,13 +175,7 @@ void WebHost::Idle() {
 bool WebHost::FollowRecordedTick(std::uint64_t tick, bool waiting) {
   for (;;) {
     const std::int64_t now = NowNs();
-    const std::uint64_t at = clock_.TicksAt(now);
-    if (at == tick) return true;
-    if (at > tick) {
-      // Running late: the recorded tick holds, and the clock goes back to it.
-      clock_.SetTo(now, tick);
-      return true;
-    }
+    if (clock_.ReachRecordedTick(now, tick)) return true;
     // Early: the recorded run came here later. Wait for it with the picture on view (a step
     // is drawn at a wait, a polling loop's picture once it only polls), answering the page's
     // events; while paused the clock stands still.

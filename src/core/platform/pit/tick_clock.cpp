@@ -43,9 +43,11 @@ void TickClock::SkipTo(std::int64_t nowNs, std::uint64_t tick) {
   if (ahead > 0) pausedNs_ -= ahead;
 }
 
-void TickClock::SetTo(std::int64_t nowNs, std::uint64_t tick) {
-  if (paused_) return;
-  pausedNs_ -= DeadlineNs(tick) - nowNs;
+bool TickClock::ReachRecordedTick(std::int64_t nowNs, std::uint64_t tick) {
+  const std::uint64_t at = TicksAt(nowNs);
+  if (at < tick) return false;
+  if (at > tick && !paused_) pausedNs_ -= DeadlineNs(tick) - nowNs;
+  return true;
 }
 
 void TickClock::Pause(std::int64_t nowNs) {

@@ -20,9 +20,10 @@ class TickClock {
   // Moves the clock on at once so that tick `tick` begins at `nowNs`, as if that time had
   // passed; nothing when it has begun already or the clock is paused.
   void SkipTo(std::int64_t nowNs, std::uint64_t tick);
-  // Moves the clock, on or back, so that tick `tick` begins at `nowNs`: a playback that runs
-  // late keeps the recorded tick. Nothing while the clock is paused.
-  void SetTo(std::int64_t nowNs, std::uint64_t tick);
+  // For a playback, which must be at the recorded tick `tick`: whether it has begun at
+  // `nowNs`. Running late, the clock goes back so that `tick` begins at `nowNs` (nothing
+  // while it is paused), and the recorded tick holds; false while `tick` is still to come.
+  bool ReachRecordedTick(std::int64_t nowNs, std::uint64_t tick);
 
   void Pause(std::int64_t nowNs);
   void Resume(std::int64_t nowNs);
