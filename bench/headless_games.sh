@@ -11,17 +11,10 @@ RUNS=${RUNS:-5}
 TICKS=200000
 cmake --build "$BUILD" --target mukha >/dev/null
 script="$BUILD/busy-games.txt"
-awk -v end="$TICKS" 'BEGIN {
-  print "# Games started again and again: written by bench/headless_games.sh"
-  for (t = 240; t < end; t += 3) {
-    k = int(t / 3) % 12
-    if (t % 60 == 0) print t, "Enter"
-    else if (k < 5) print t, "Left"
-    else if (k < 10) print t, "Right"
-    else print t, "Space"
-    print t + 1, "Space"
-  }
-}' >"$script"
+{
+  echo "# Games started again and again: written by bench/headless_games.sh"
+  bench/busy_script.sh "$TICKS"
+} >"$script"
 times=()
 for _ in $(seq "$RUNS"); do
   start=$EPOCHREALTIME

@@ -13,16 +13,7 @@ source scripts/deps.sh
 mukha_install_deps valgrind
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-awk -v end=200000 'BEGIN {
-  for (t = 240; t < end; t += 3) {
-    k = int(t / 3) % 12
-    if (t % 60 == 0) print t, "Enter"
-    else if (k < 5) print t, "Left"
-    else if (k < 10) print t, "Right"
-    else print t, "Space"
-    print t + 1, "Space"
-  }
-}' >"$WORK/busy.txt"
+bench/busy_script.sh 200000 >"$WORK/busy.txt"
 # instructions SCRIPT UNTIL [FUNCTION]: the instructions of the run, or of those inside FUNCTION
 # (the calls it makes included).
 instructions() {
