@@ -127,6 +127,9 @@ bool SdlHost::Open(std::string* error) {
   hangUpTaken_ = TakeHangUp();
   video_ = std::make_unique<VideoOutput>();
   if (!video_->Open(settings_, error)) return false;
+  // A renderer's graphics library reads the display's connection too, and may leave events
+  // where the look at it does not see them: with a renderer the pump runs at every poll.
+  display_ = std::make_unique<DisplayEvents>(video_->UsesRenderer() ? nullptr : video_->Handle());
   muted_ = settings_.mute;
   UpdateTitle();
   SDL_StartTextInput();

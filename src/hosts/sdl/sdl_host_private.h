@@ -18,6 +18,7 @@
 #include "platform/polling.h"
 #include "sdl/arcade_keys.h"
 #include "sdl/audio.h"
+#include "sdl/display_events.h"
 #include "sdl/keymap.h"
 #include "sdl/monotonic_clock.h"
 #include "sdl/sdl_host.h"
@@ -118,6 +119,8 @@ class SdlHost final : public WindowHost {
   PollingLoop polling_{timeline_};
   std::unique_ptr<VideoOutput> video_;
   std::unique_ptr<AudioOutput> audio_;
+  std::unique_ptr<DisplayEvents> display_;
+  PumpRule pumpRule_;
   bool graphics_ = false;
   std::int64_t lastPollNs_ = INT64_MIN / 2;
   std::int64_t lastPadScanNs_ = INT64_MIN / 2;

@@ -44,9 +44,17 @@ void SdlHost::PollEvents() {
     SDL_GameControllerUpdate();
     lastPadScanNs_ = now;
   }
+  // SDL's pump runs when the display has something for us (DisplayEvents); the events it
+  // queued, and those SDL queues by itself (gamepads, the sound device), are taken here.
+  if (pumpRule_.Due(now) || display_->MayHaveEvents()) {
+    SDL_PumpEvents();
+    pumpRule_.Pumped(now);
+  }
   SDL_Event event;
-  while (SDL_PollEvent(&event))
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    pumpRule_.EventCame(now);
     HandleEvent(event);
+  }
 }
 
 void SdlHost::SleepUntil(std::uint64_t tick) {

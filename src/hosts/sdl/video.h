@@ -41,6 +41,9 @@ class VideoOutput {
   std::pair<int, int> WindowedSize() const;
   void SetTitle(const std::string& title);
   std::uint32_t WindowId() const { return windowId_; }
+  SDL_Window* Handle() const { return window_; }
+  // Whether the picture goes through the GPU's renderer (else into the window surface).
+  bool UsesRenderer() const { return renderer_ != nullptr; }
 
   // While paused the window shows the Screen dimmed with the settings' pause banner over it;
   // the Screen itself stays as it is.
