@@ -4,7 +4,7 @@
 # scripts/readme-pictures.sh.
 set -euo pipefail
 
-MUKHA_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libcli11-dev
+MUKHA_PACKAGES=(build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libcli11-dev
                 libxxhash-dev libgtest-dev libbenchmark-dev)
 
 # What scripts/check-package.sh needs beyond that: CPack's tools for the Debian package and the

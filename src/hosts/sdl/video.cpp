@@ -47,6 +47,7 @@ bool SoftwareGl() {
 
 VideoOutput::~VideoOutput() {
   CloseRenderer();
+  sender_.reset();  // its graphics context, while the display is still open
   if (bufferSurface_) SDL_FreeSurface(bufferSurface_);
   if (window_) SDL_DestroyWindow(window_);
 }
@@ -86,6 +87,7 @@ bool VideoOutput::Open(const WindowSettings& settings, std::string* error) {
   }
   windowId_ = SDL_GetWindowID(window_);
   if (gpu && !OpenRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!renderer_) sender_ = std::make_unique<X11Sender>(window_);
   return true;
 }
 
@@ -339,7 +341,7 @@ void VideoOutput::PresentSurface(bool full) {
   }
   if (full || exposed_) {
     SDL_UpdateWindowSurface(window_);
-  } else if (rectCount > 0) {
+  } else if (rectCount > 0 && !(sender_ && sender_->Send(surface, rects, rectCount))) {
     SDL_UpdateWindowSurfaceRects(window_, rects, rectCount);
   }
 }

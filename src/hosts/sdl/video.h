@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "platform/palette.h"
 #include "platform/picture/scaler.h"
 #include "sdl/sdl_host.h"
+#include "sdl/x11_sender.h"
 
 namespace mukha {
 
@@ -107,6 +109,8 @@ class VideoOutput {
   // The picture for the texture, or for a window surface that is not 32-bit.
   std::vector<std::uint32_t> buffer_;
   SDL_Surface* bufferSurface_ = nullptr;
+  // Without a renderer: the changed rectangles to an X11 display without waiting for it.
+  std::unique_ptr<X11Sender> sender_;
 
   // What is on view: the Screen and the DAC of the last frame.
   std::array<std::uint8_t, 320 * 200> shownScreen_{};

@@ -1,7 +1,6 @@
-// When the window's event pump runs: the rule on a clock of the test's own, and the look at
-// a real X server's connection (an Xvfb of the test's own; skipped without one).
-#include "sdl/display_events.h"
-
+// The window host's own ways with an X11 display: when the event pump runs (the rule on a
+// clock of the test's own, and the look at the connection) and the changed rectangles sent
+// without waiting, on a real X server (an Xvfb of the test's own; skipped without one).
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +10,15 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "sdl/display_events.h"
+#include "sdl/x11_sender.h"
 #include "support/run_binary.h"
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -126,6 +132,81 @@ TEST(DisplayEvents, AnX11ConnectionSaysWhenSomethingWaits) {
   }
   EXPECT_TRUE(exposed);
   EXPECT_TRUE(QuietWithin(events, 200));
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+// Reads the window's pixels back from the X server.
+std::vector<std::uint32_t> WindowPixels(SDL_Window* window, int w, int h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  std::vector<std::uint32_t> pixels;
+  if (!SDL_GetWindowWMInfo(window, &info)) return pixels;
+  XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0,
+                            static_cast<unsigned>(w), static_cast<unsigned>(h), ~0UL, ZPixmap);
+  if (!image) return pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+TEST(X11Sender, TheChangedRectanglesReachTheWindowAndNothingElse) {
+  OwnXServer server;
+  if (server.Name().empty()) GTEST_SKIP() << "no Xvfb";
+  testing::ScopedEnv display{"DISPLAY", server.Name()};
+  testing::ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
+  testing::ScopedEnv acceleration{"SDL_FRAMEBUFFER_ACCELERATION", "0"};
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  constexpr int W = 64, H = 48;
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, W, H, 0);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_NE(surface, nullptr) << SDL_GetError();
+  ASSERT_EQ(surface->format->BytesPerPixel, 4);
+  const std::uint32_t grey = SDL_MapRGB(surface->format, 90, 90, 90);
+  SDL_FillRect(surface, nullptr, grey);
+  SDL_UpdateWindowSurface(window);
+  // Two rectangles in colours of their own, and the surface changed outside them too: only
+  // the rectangles may reach the window.
+  const SDL_Rect rects[] = {{3, 5, 10, 7}, {40, 30, 20, 18}};
+  const std::uint32_t colours[] = {SDL_MapRGB(surface->format, 255, 0, 0),
+                                   SDL_MapRGB(surface->format, 0, 128, 255)};
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 255, 0));
+  for (int i = 0; i < 2; ++i)
+    SDL_FillRect(surface, &rects[i], colours[i]);
+  {
+    X11Sender sender(window);  // gone before the window and the display
+    // The first send waits for the display's answer; the second does not.
+    for (int round = 0; round < 2; ++round)
+      EXPECT_TRUE(sender.Send(surface, rects, 2));
+  }
+  const std::vector<std::uint32_t> seen = WindowPixels(window, W, H);
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(W * H));
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      std::uint32_t want = grey;
+      for (int i = 0; i < 2; ++i) {
+        const SDL_Rect& r = rects[i];
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) want = colours[i];
+      }
+      ASSERT_EQ(seen[static_cast<std::size_t>(y * W + x)], want & 0xFFFFFF) << x << "," << y;
+    }
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+TEST(X11Sender, AnyOtherDriverLeavesItToSdl) {
+  testing::ScopedEnv driver{"SDL_VIDEODRIVER", "dummy"};
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_NE(surface, nullptr) << SDL_GetError();
+  const SDL_Rect rect{0, 0, 8, 8};
+  EXPECT_FALSE(X11Sender(window).Send(surface, &rect, 1));
   SDL_DestroyWindow(window);
   SDL_Quit();
 }
