@@ -591,13 +591,32 @@ TEST_F(SdlArcadeTest, HeldKeysTypeOnceATickInTurnAndStopWhenLetGo) {
   EXPECT_EQ(PerTick(2), (std::vector<V>{{}, {}}));
 }
 
+// SDL's gamepads are taken up only once an input device can be read, which the host looks
+// for twice a second.
+TEST_F(SdlHostTest, GamepadsAreTakenUpOnceAnInputDeviceCanBeRead) {
+  testing::TempDir devices;
+  testing::WriteFile(devices / "mouse0", "");
+  settings_.inputDevices = devices.Path();
+  Open();
+  WaitTicks(12);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  testing::WriteFile(devices / "event4", "");
+  WaitTicks(12);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+}
+
 // A virtual game controller, through SDL's own joystick and controller layers.
 class SdlGamepadTest : public SdlHostTest {
  protected:
   // The dummy driver's window never has the focus, and SDL drops joystick events while no
   // window has it, unless told otherwise.
   const testing::ScopedEnv backgroundEvents_{"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"};
+  // The host takes up SDL's gamepads where an input device may be read: a folder of the
+  // test's own has one.
+  testing::TempDir devices_;
   void SetUp() override {
+    testing::WriteFile(devices_ / "event0", "");
+    settings_.inputDevices = devices_.Path();
     SdlHostTest::SetUp();
     WaitTicks(1);  // the host takes up its gamepads once the first frame is shown
   }

@@ -50,6 +50,10 @@ struct WindowSettings {
   std::string runsFolder;
   bool keepRuns = true;
 
+  // Where the input devices are, whose readable joysticks and event devices show that a
+  // gamepad may be connected (the tests point it at a folder of their own).
+  std::string inputDevices = "/dev/input";
+
   // What the shell draws for the host.
   RgbaPicture icon;  // the window's icon; the desktop's default when empty
   // Shown at the centre of the dimmed picture while the game is paused (in the window only,

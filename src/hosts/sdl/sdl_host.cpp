@@ -136,12 +136,19 @@ bool SdlHost::Open(std::string* error) {
   return true;
 }
 
-void SdlHost::OpenDevices() {
-  devicesOpen_ = true;
-  video_->FinishWindow();
+void SdlHost::TakeUpGamepads() {
+  if (!padWatch_ || !padWatch_->MayHavePad()) return;
+  padWatch_.reset();
   // Gamepads are optional: without the subsystem the keyboard still serves. Devices present
   // now arrive as "device added" events.
   gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void SdlHost::OpenDevices() {
+  devicesOpen_ = true;
+  video_->FinishWindow();
+  padWatch_ = std::make_unique<PadWatch>(settings_.inputDevices);
+  TakeUpGamepads();
 
   audio_ = std::make_unique<AudioOutput>();
   std::string audioError;

@@ -21,6 +21,7 @@
 #include "sdl/display_events.h"
 #include "sdl/keymap.h"
 #include "sdl/monotonic_clock.h"
+#include "sdl/pad_watch.h"
 #include "sdl/sdl_host.h"
 #include "sdl/video.h"
 
@@ -82,6 +83,8 @@ class SdlHost final : public WindowHost {
   // gamepads and opens the sound device. The window's first picture need not wait for them
   // (a sound server may take milliseconds).
   void OpenDevices();
+  // Takes up SDL's gamepads once one may be connected (PadWatch), and stops watching.
+  void TakeUpGamepads();
   void HandleEvent(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& window);
   void HandleButton(const SDL_ControllerButtonEvent& button, bool down);
@@ -124,9 +127,10 @@ class SdlHost final : public WindowHost {
   bool graphics_ = false;
   std::int64_t lastPollNs_ = INT64_MIN / 2;
   std::int64_t lastPadScanNs_ = INT64_MIN / 2;
-  bool devicesOpen_ = false;  // OpenDevices has run
-  bool gamepads_ = false;     // the gamepad subsystem is there
-  bool hangUpTaken_ = false;  // SIGHUP is taken as SIGTERM (sdl_host.cpp)
+  bool devicesOpen_ = false;            // OpenDevices has run
+  bool gamepads_ = false;               // the gamepad subsystem is there
+  std::unique_ptr<PadWatch> padWatch_;  // until the gamepads are taken up
+  bool hangUpTaken_ = false;            // SIGHUP is taken as SIGTERM (sdl_host.cpp)
   bool muted_ = false;
 
   // Key repeat: the host's own for the keyboard unless --repeat-rate is given; ours for

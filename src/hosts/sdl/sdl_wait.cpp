@@ -39,9 +39,11 @@ void SdlHost::PollEvents() {
   lastPollNs_ = now;
   // SDL's own joystick polling at every event poll is off (Open): open gamepads are read at
   // every poll here, and new ones looked for twice a second, which spares a game without a
-  // pad two system calls a tick.
-  if (gamepads_ && (!pads_.empty() || now - lastPadScanNs_ >= PadScanIntervalNs)) {
-    SDL_GameControllerUpdate();
+  // pad two system calls a tick. Until an input device can be read, SDL's gamepads are not
+  // even taken up (TakeUpGamepads).
+  if (!pads_.empty() || now - lastPadScanNs_ >= PadScanIntervalNs) {
+    if (!gamepads_) TakeUpGamepads();
+    if (gamepads_) SDL_GameControllerUpdate();
     lastPadScanNs_ = now;
   }
   // SDL's pump runs when the display has something for us (DisplayEvents); the events it
