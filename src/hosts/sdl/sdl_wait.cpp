@@ -48,7 +48,7 @@ void SdlHost::PollEvents() {
   }
   // SDL's pump runs when the display has something for us (DisplayEvents); the events it
   // queued, and those SDL queues by itself (gamepads, the sound device), are taken here.
-  if (pumpRule_.Due(now) || display_->MayHaveEvents()) {
+  if (pumpRule_.Due(now) || !display_ || display_->MayHaveEvents()) {
     SDL_PumpEvents();
     pumpRule_.Pumped(now);
   }
