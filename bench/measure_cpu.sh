@@ -19,7 +19,8 @@
 #     mukha and of the reference each, interleaved in a random order, with the dummy driver
 #     and with PulseAudio; with FIRST_FRAME_OTHER=DIR, DIR/mukha (another build, as the one
 #     before a change) takes its turns among them.
-#   - the tick's lateness against its deadline over 1,000 ticks (bench/tick_lateness.cpp).
+#   - the tick's lateness against its deadline over 1,000 ticks (bench/tick_lateness.cpp), and
+#     the machine's floor for it: a bare sleep to the same deadlines (bench/sleep_floor.c).
 # Usage: bench/measure_cpu.sh   (uses the build in build/; configure and build it first)
 # mukha runs with --no-focus-pause, as nothing gives its window the focus, and --no-config.
 # Environment: BUILD, MEASURE_SECONDS, ROUNDS, COPIES, FIRST_FRAME_RUNS, FIRST_FRAME_OTHER,
@@ -43,6 +44,7 @@ cmake --build "$BUILD" --target mukha >/dev/null
 cc -O2 -Wall -Wextra bench/reference_presenter.c $(pkg-config --cflags --libs sdl2) \
   -o "$BUILD/reference-presenter"
 cc -O2 -Wall -Wextra bench/process_cpu.c -o "$BUILD/process-cpu"
+cc -O2 -Wall -Wextra bench/sleep_floor.c -o "$BUILD/sleep-floor"
 cc -O2 -Wall -Wextra -shared -fPIC bench/first_frame.c -o "$BUILD/first-frame.so" -ldl
 LOGS=$(mktemp -d)
 # Each window's run is kept as a player's is, into a state folder of the bench's own.
@@ -318,6 +320,8 @@ if [ -z "${SKIP_LATENESS:-}" ]; then
   DISPLAY=$DISPLAY_NAME MUKHA_BENCH_LATENESS=1 "$BUILD/mukha_bench" --benchmark_filter=TickLateness 2>/dev/null |
     awk '/BM_TickLateness/ {for (i = 1; i <= NF; i++) if ($i ~ /_ms=/) printf "  %s", $i; print ""}'
   cleanup
+  echo "  The machine's floor, a bare sleep to the same deadlines (bench/sleep_floor.c), 400 ticks:"
+  "$BUILD/sleep-floor" 400 | sed 's/^/  /'
   echo "  (goal: p99 at most 0.25 ms)"
 fi
 [ "$RAW" = "$LOGS/raw.txt" ] || echo "Every measurement: $RAW"
