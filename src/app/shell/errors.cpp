@@ -1,6 +1,9 @@
 #include "shell/errors.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace mukha {
 
@@ -44,6 +47,12 @@ std::string OneLine(std::string_view message) {
 void PrintError(std::string_view message) {
   const std::string line = OneLine(message);
   std::fprintf(stderr, "mukha: %s\n", line.c_str());
+}
+
+bool FlushStandardOutput() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  PrintError(std::string("cannot write to standard output: ") + std::strerror(errno));
+  return false;
 }
 
 int RefuseInput(std::string_view message) {

@@ -20,6 +20,10 @@ std::string OneLine(std::string_view message);
 // Prints "mukha: MESSAGE" as one line (OneLine).
 void PrintError(std::string_view message);
 
+// Flushes standard output; false, with a line saying why, when what was printed there could
+// not all be written (a full disk, a closed pipe).
+bool FlushStandardOutput();
+
 // Prints `message` and returns BadInputExitCode: a command line or a script refused before
 // anything runs.
 int RefuseInput(std::string_view message);

@@ -1,11 +1,10 @@
 #include "shell/key_map.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "shell/errors.h"
+#include "shell/text.h"
 
 namespace mukha {
 
@@ -230,12 +229,6 @@ std::optional<Modifier> StripModifier(std::string* folded) {
   return std::nullopt;
 }
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 const InputMap& Defaults(InputKind kind) {
   return kind == InputKind::Keyboard ? DefaultKeys() : DefaultButtons();
 }
@@ -387,11 +380,7 @@ std::string KeysTable(const InputMap& keys, const InputMap& buttons) {
 
 int PrintKeys(const WindowSettings& settings) {
   std::fputs(KeysTable(settings.keys, settings.buttons).c_str(), stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    PrintError(std::string("cannot write to standard output: ") + std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return FlushStandardOutput() ? 0 : 1;
 }
 
 }  // namespace mukha

@@ -362,11 +362,7 @@ int PrintScores(const std::string& folder) {
                   .c_str(),
               OneLine(folder).c_str());
   std::fputs(FormatTables(MakeTables(runs)).c_str(), stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    PrintError(std::string("cannot write to standard output: ") + std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return FlushStandardOutput() ? 0 : 1;
 }
 
 }  // namespace mukha

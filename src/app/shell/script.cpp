@@ -13,6 +13,7 @@
 
 #include "platform/keystrokes.h"
 #include "shell/errors.h"
+#include "shell/text.h"
 
 namespace mukha {
 
@@ -123,15 +124,6 @@ std::size_t FindGap(std::string_view s) {
     if (s[i] == ' ' || s[i] == '\t') return i;
   }
   return std::string_view::npos;
-}
-
-std::string_view Trim(std::string_view s) {
-  std::size_t first = 0, last = s.size();
-  while (first < last && IsBlank(s[first]))
-    ++first;
-  while (last > first && IsBlank(s[last - 1]))
-    --last;
-  return s.substr(first, last - first);
 }
 
 // The common line, "TICK KEY" with at most blanks and a comment around it, read in one pass:

@@ -16,22 +16,14 @@
 #include "shell/errors.h"
 #include "shell/options.h"
 #include "shell/script.h"
+#include "shell/text.h"
 
 namespace mukha {
 
 namespace {
 
-constexpr std::string_view Blanks = " \t\r";
-
 // The UTF-8 byte-order mark some editors put at the start of a file.
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(Blanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(Blanks);
-  return text.substr(first, last - first + 1);
-}
 
 // One line split at its first '=': the key and the value, trimmed. Nothing for a blank line
 // or a comment; `malformed` for any other line without a key and '='.

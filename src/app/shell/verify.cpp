@@ -198,10 +198,7 @@ int VerifyFiles(const std::vector<std::string>& paths) {
                   DescribeGame(verdict.games[i]).c_str());
     }
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    PrintError(std::string("cannot write to standard output: ") + std::strerror(errno));
-    return 1;
-  }
+  if (!FlushStandardOutput()) return 1;
   return unreadable ? BadInputExitCode : desynchronised ? 3 : 0;
 }
 
