@@ -1,6 +1,7 @@
 #include "sdl/keymap.h"
 
 #include <array>
+#include <bit>
 
 namespace mukha {
 
@@ -27,10 +28,6 @@ std::uint8_t HeldModifiers(std::uint16_t modifiers) {
   return held;
 }
 
-int Count(std::uint8_t mods) {
-  return (mods & ModShift ? 1 : 0) + (mods & ModCtrl ? 1 : 0) + (mods & ModAlt ? 1 : 0);
-}
-
 }  // namespace
 
 std::optional<Action> KeyBindings::ForKey(SDL_Scancode key, std::uint16_t modifiers) const {
@@ -39,9 +36,10 @@ std::optional<Action> KeyBindings::ForKey(SDL_Scancode key, std::uint16_t modifi
   int needs = -1;
   for (const Action action : AllActions) {
     for (const Input& input : keys_.Of(action)) {
-      if (input.code != key || (input.mods & ~held) != 0 || Count(input.mods) <= needs) continue;
+      if (input.code != key || (input.mods & ~held) != 0 || std::popcount(input.mods) <= needs)
+        continue;
       found = action;
-      needs = Count(input.mods);
+      needs = std::popcount(input.mods);
     }
   }
   return found;
@@ -56,11 +54,7 @@ bool KeyBindings::Silenced(SDL_Scancode key) const {
 }
 
 std::optional<Action> KeyBindings::ForButton(int button) const {
-  for (const Action action : AllActions) {
-    for (const Input& input : buttons_.Of(action))
-      if (input.code == button) return action;
-  }
-  return std::nullopt;
+  return buttons_.Holder(Input{static_cast<std::uint16_t>(button), 0});
 }
 
 namespace {
